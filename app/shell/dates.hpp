@@ -1,0 +1,19 @@
+#pragma once
+// The one date helper: civil dates from epoch milliseconds and the German display forms.
+#include <cstdint>
+#include <string>
+
+namespace meridal {
+
+struct CivilDateTime {
+    int year, month, day, hour, minute, second, millisecond;
+};
+
+CivilDateTime civilFromEpochMs(std::int64_t epochMs);          // UTC
+std::int64_t epochMsFromCivil(const CivilDateTime& c);          // UTC
+std::string fmtDateDE(const CivilDateTime& c);                  // "DD.MM.YYYY"
+std::string fmtDateTimeShort(const CivilDateTime& c);           // "DD.MM.YYYY HH:MM"
+std::string isoDate(const CivilDateTime& c);                    // "YYYY-MM-DD"
+std::string isoTimestamp(std::int64_t epochMs);                 // "YYYY-MM-DDTHH:MM:SS.mmmZ"
+
+}  // namespace meridal

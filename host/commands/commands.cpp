@@ -1,0 +1,213 @@
+#include "commands/commands.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <system_error>
+
+#include "commands/base64.hpp"
+
+namespace fs = std::filesystem;
+
+namespace meridal::host {
+namespace {
+
+std::string trimmed(std::string_view s) {
+    const char* ws = " \t\r\n\f\v";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(ws);
+    return std::string(s.substr(b, e - b + 1));
+}
+
+const std::string* arg(const Args& a, std::string_view key) {
+    auto it = a.find(key);
+    return it == a.end() ? nullptr : &it->second;
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+constexpr std::array<std::string_view, 9> kCommands = {
+    "load_db", "save_db", "read_lock", "write_lock", "clear_lock",
+    "os_user", "save_file", "open_attachment_mail", "open_sibling"};
+
+#ifdef _WIN32
+// "C:x" would be drive-relative on Windows and leave the program folder too.
+constexpr const char* kPathSeparators = "/\\:";
+#else
+constexpr const char* kPathSeparators = "/\\";
+#endif
+
+}  // namespace
+
+bool Commands::isCommand(std::string_view name) {
+    return std::find(kCommands.begin(), kCommands.end(), name) != kCommands.end();
+}
+
+Reply Commands::run(std::string_view name, const Args& a) {
+    if (name == "load_db") return loadDb(a);
+    if (name == "save_db") return saveDb(a);
+    if (name == "read_lock") return readLock(a);
+    if (name == "write_lock") return writeLock(a);
+    if (name == "clear_lock") return clearLock(a);
+    if (name == "os_user") return osUser();
+    if (name == "save_file") return saveFile(a);
+    if (name == "open_attachment_mail") return openAttachmentMail(a);
+    if (name == "open_sibling") return openSibling(a);
+    return Reply::fail("Unbekannter Befehl: " + std::string(name));
+}
+
+std::optional<fs::path> Commands::resolveDataFolder(const Args& a, std::string& error) const {
+    const std::string* dir = arg(a, "dir");
+    // A blank folder setting means "not set", but a real one is taken exactly as typed.
+    fs::path folder = (!dir || trimmed(*dir).empty()) ? appDataFolder(env_) : pathFromUtf8(*dir);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        error = ec ? ec.message() : "kein Verzeichnis";
+        return std::nullopt;
+    }
+    return folder;
+}
+
+Reply Commands::readOptional(const Args& a, const char* fileName) {
+    std::string error;
+    auto folder = resolveDataFolder(a, error);
+    if (!folder) return Reply::fail(error);
+    const fs::path file = *folder / fileName;
+    std::error_code ec;
+    if (!fs::exists(file, ec) || ec) return Reply::none();
+    auto data = readWholeFile(file, error);
+    if (!data) return Reply::fail(error);
+    if (!isValidUtf8(*data)) return Reply::fail("Die Datei ist kein gültiger UTF-8-Text.");
+    return Reply::ofText(std::move(*data));
+}
+
+Reply Commands::loadDb(const Args& a) { return readOptional(a, kDataFileName); }
+Reply Commands::readLock(const Args& a) { return readOptional(a, kLockFileName); }
+
+Reply Commands::saveDb(const Args& a) {
+    std::string error;
+    auto folder = resolveDataFolder(a, error);
+    if (!folder) return Reply::fail(error);
+    const std::string* data = arg(a, "data");
+    if (!data) return Reply::fail("Argument data fehlt");
+    const fs::path target = *folder / kDataFileName;
+    fs::path temp = target;
+    temp.replace_extension(".json.tmp");
+    if (!replaceFileDurably(target, temp, *data, error)) return Reply::fail(error);
+    return Reply::none();
+}
+
+Reply Commands::writeLock(const Args& a) {
+    std::string error;
+    auto folder = resolveDataFolder(a, error);
+    if (!folder) return Reply::fail(error);
+    const std::string* data = arg(a, "data");
+    if (!data) return Reply::fail("Argument data fehlt");
+    if (!writeWholeFile(*folder / kLockFileName, *data, false, error)) return Reply::fail(error);
+    return Reply::none();
+}
+
+Reply Commands::clearLock(const Args& a) {
+    std::string error;
+    auto folder = resolveDataFolder(a, error);
+    if (!folder) return Reply::fail(error);
+    std::error_code ec;
+    fs::remove(*folder / kLockFileName, ec);  // a lock that cannot be removed goes stale by itself
+    return Reply::none();
+}
+
+Reply Commands::osUser() {
+    if (auto v = env_.variable("USERNAME")) return Reply::ofText(*v);
+    if (auto v = env_.variable("USER")) return Reply::ofText(*v);
+    return Reply::ofText("");
+}
+
+std::optional<std::string> expectedExtension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    std::string_view ext = name.substr(dot + 1);
+    if (ext.empty() || ext.size() > 8) return std::nullopt;
+    for (char c : ext)
+        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) return std::nullopt;
+    return lower(std::string(ext));
+}
+
+fs::path enforceExtension(const fs::path& chosen, const std::string& ext) {
+    std::string have = pathToUtf8(chosen.extension());
+    if (!have.empty() && have.front() == '.') have.erase(0, 1);
+    if (lower(have) == ext) return chosen;
+    fs::path fixed = chosen;
+    fixed.replace_filename(pathToUtf8(chosen.stem()) + "." + ext);
+    return fixed;
+}
+
+Reply Commands::saveFile(const Args& a) {
+    const std::string* name = arg(a, "name");
+    const std::string* b64 = arg(a, "b64");
+    auto bytes = b64 ? base64Decode(*b64) : std::nullopt;
+    if (!bytes) return Reply::fail("Ungültige Base64-Daten");
+    const std::string suggested = name ? *name : std::string();
+    const auto ext = expectedExtension(suggested);
+    std::optional<FileFilter> filter;
+    if (ext) {
+        std::string label = *ext;
+        for (auto& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        filter = FileFilter{label, *ext};
+    }
+    auto chosen = dialog_.chooseSavePath(suggested, filter);
+    if (!chosen) return Reply::ofBool(false);
+    fs::path target = ext ? enforceExtension(*chosen, *ext) : *chosen;
+    std::string error;
+    if (!writeWholeFile(target, *bytes, false, error)) return Reply::fail(error);
+    return Reply::ofBool(true);
+}
+
+std::string sanitiseDraftName(std::string_view name) {
+    const auto cut = name.find_last_of("/\\");
+    if (cut != std::string_view::npos) name = name.substr(cut + 1);
+    std::string s = trimmed(name);
+    for (auto& c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos) c = '_';
+    }
+    const auto b = s.find_first_not_of(". ");
+    if (b == std::string::npos) return kDefaultMailDraftName;
+    const auto e = s.find_last_not_of(". ");
+    return s.substr(b, e - b + 1);
+}
+
+Reply Commands::openAttachmentMail(const Args& a) {
+    const std::string* b64 = arg(a, "b64");
+    auto bytes = b64 ? base64Decode(*b64) : std::nullopt;
+    if (!bytes) return Reply::fail("Ungültige Base64-Daten");
+    const std::string* name = arg(a, "name");
+    const fs::path file = env_.tempDir() / pathFromUtf8(sanitiseDraftName(name ? *name : std::string()));
+    std::string error;
+    if (!writeWholeFile(file, *bytes, false, error)) return Reply::fail(error);
+    if (auto err = opener_.openPath(file)) return Reply::fail(*err);
+    return Reply::ofBool(true);
+}
+
+Reply Commands::openSibling(const Args& a) {
+    std::string error;
+    auto exe = env_.executablePath(error);
+    if (!exe) return Reply::fail(error);
+    if (!exe->has_parent_path() || exe->parent_path() == *exe) return Reply::fail("kein Verzeichnis");
+    const std::string* name = arg(a, "name");
+    // Only a plain file name: anything that could walk out of the program folder does not exist.
+    if (!name || name->empty() || *name == "." || *name == ".." ||
+        name->find_first_of(kPathSeparators) != std::string::npos)
+        return Reply::ofBool(false);
+    const fs::path file = exe->parent_path() / pathFromUtf8(*name);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return Reply::ofBool(false);
+    if (auto err = opener_.openPath(file)) return Reply::fail(*err);
+    return Reply::ofBool(true);
+}
+
+}  // namespace meridal::host

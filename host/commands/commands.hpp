@@ -1,0 +1,91 @@
+#pragma once
+// The nine bridge commands as plain functions of their arguments. Dialogs and the
+// "open with default program" facility are injected so tests run without a window.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/paths.hpp"
+
+namespace meridal::host {
+
+inline constexpr const char* kDataFileName = "vds10100-data.json";
+inline constexpr const char* kLockFileName = "vds10100-data.lock";
+inline constexpr const char* kDefaultMailDraftName = "VdS10100-Mailentwurf.eml";
+
+struct FileFilter {
+    std::string label;    // "CSV"
+    std::string pattern;  // "csv"
+};
+
+class SaveDialog {
+public:
+    virtual ~SaveDialog() = default;
+    // The chosen path, or nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path> chooseSavePath(const std::string& suggestedName,
+                                                                const std::optional<FileFilter>& filter) = 0;
+};
+
+class Opener {
+public:
+    virtual ~Opener() = default;
+    // Opens a file with the system's default program (second attempt through the command
+    // interpreter where the platform has one). nullopt on success, else the error text.
+    virtual std::optional<std::string> openPath(const std::filesystem::path& path) = 0;
+};
+
+// Value-or-error result of one command: nothing, a text or a truth value.
+struct Reply {
+    enum class Kind { None, Text, Bool };
+    bool ok = true;
+    Kind kind = Kind::None;
+    std::string text;
+    bool flag = false;
+    std::string error;
+
+    static Reply none() { return {}; }
+    static Reply ofText(std::string t) { Reply r; r.kind = Kind::Text; r.text = std::move(t); return r; }
+    static Reply ofBool(bool b) { Reply r; r.kind = Kind::Bool; r.flag = b; return r; }
+    static Reply fail(std::string e) { Reply r; r.ok = false; r.error = std::move(e); return r; }
+};
+
+// Named text arguments; an absent key is an absent argument.
+using Args = std::map<std::string, std::string, std::less<>>;
+
+class Commands {
+public:
+    Commands(const Environment& env, SaveDialog& dialog, Opener& opener) : env_(env), dialog_(dialog), opener_(opener) {}
+
+    static bool isCommand(std::string_view name);
+    Reply run(std::string_view name, const Args& args);
+
+    Reply loadDb(const Args& a);
+    Reply saveDb(const Args& a);
+    Reply readLock(const Args& a);
+    Reply writeLock(const Args& a);
+    Reply clearLock(const Args& a);
+    Reply osUser();
+    Reply saveFile(const Args& a);
+    Reply openAttachmentMail(const Args& a);
+    Reply openSibling(const Args& a);
+
+    // Data folder of `dir` (blank → application-data folder), created with all parents.
+    std::optional<std::filesystem::path> resolveDataFolder(const Args& a, std::string& error) const;
+
+private:
+    Reply readOptional(const Args& a, const char* fileName);
+
+    const Environment& env_;
+    SaveDialog& dialog_;
+    Opener& opener_;
+};
+
+// Helpers with rules of their own, exposed for tests.
+std::optional<std::string> expectedExtension(std::string_view suggestedName);
+std::filesystem::path enforceExtension(const std::filesystem::path& chosen, const std::string& ext);
+std::string sanitiseDraftName(std::string_view name);
+
+}  // namespace meridal::host

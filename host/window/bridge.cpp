@@ -1,0 +1,134 @@
+#include "window/bridge.hpp"
+
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include "commands/scope.hpp"
+#include "window/scheme_handler.hpp"
+
+namespace meridal::host {
+
+Bridge::Bridge(QWidget* window, QWebEnginePage* page, QObject* parent)
+    : QObject(parent), window_(window), page_(page), dialog_(window), commands_(env_, dialog_, opener_) {}
+
+void Bridge::invoke(int id, const QString& op, const QJsonObject& args) {
+    // The channel is injected into every page; only our own document may use the host.
+    if (page_->url().scheme() != QLatin1String(kScheme)) {
+        emit reply(id, false, QJsonValue(), QStringLiteral("Nicht erlaubt"));
+        return;
+    }
+    // Leave the channel's message handler first: dialogs run their own event loop.
+    QTimer::singleShot(0, this, [this, id, op, args] { dispatch(id, op, args); });
+}
+
+void Bridge::answer(int id, const Reply& r) {
+    if (!r.ok) {
+        emit reply(id, false, QJsonValue(), QString::fromStdString(r.error));
+        return;
+    }
+    switch (r.kind) {
+        case Reply::Kind::None: emit reply(id, true, QJsonValue(), QString()); break;
+        case Reply::Kind::Text: emit reply(id, true, QString::fromStdString(r.text), QString()); break;
+        case Reply::Kind::Bool: emit reply(id, true, r.flag, QString()); break;
+    }
+}
+
+void Bridge::dispatch(int id, const QString& op, const QJsonObject& args) {
+    const std::string name = op.toStdString();
+    if (Commands::isCommand(name)) {
+        Args a;
+        for (auto it = args.begin(); it != args.end(); ++it)
+            if (it.value().isString()) a[it.key().toStdString()] = it.value().toString().toStdString();
+        const Reply r = commands_.run(name, a);
+        answer(id, r);
+        if (r.ok && name == "save_db") emit dataSaved();
+        return;
+    }
+    if (op == QLatin1String("pick_folder")) {
+        const QJsonObject o = args.value(QStringLiteral("options")).toObject();
+        const QString title = o.value(QStringLiteral("title")).toString(QStringLiteral("Gemeinsamen Datenordner wählen"));
+        const QString dir = QFileDialog::getExistingDirectory(window_, title);
+        emit reply(id, true, dir.isEmpty() ? QJsonValue() : QJsonValue(dir), QString());
+        return;
+    }
+    if (op == QLatin1String("message")) {
+        QMessageBox::information(window_, QStringLiteral("Meridal"), args.value(QStringLiteral("message")).toString());
+        emit reply(id, true, QJsonValue(), QString());
+        return;
+    }
+    if (op == QLatin1String("confirm")) {
+        const auto b = QMessageBox::question(window_, QStringLiteral("Meridal"), args.value(QStringLiteral("message")).toString(),
+                                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+        emit reply(id, true, b == QMessageBox::Ok, QString());
+        return;
+    }
+    if (op == QLatin1String("open_url")) {
+        const QString url = args.value(QStringLiteral("url")).toString();
+        if (!isOpenableUrl(url.toStdString())) {
+            emit reply(id, false, QJsonValue(), QStringLiteral("Adresse nicht erlaubt"));
+            return;
+        }
+        if (auto err = opener_.openUrl(url)) emit reply(id, false, QJsonValue(), QString::fromStdString(*err));
+        else emit reply(id, true, QJsonValue(), QString());
+        return;
+    }
+    if (op == QLatin1String("http_request")) {
+        httpRequest(id, args);
+        return;
+    }
+    emit reply(id, false, QJsonValue(), QStringLiteral("Unbekannter Befehl: ") + op);
+}
+
+void Bridge::httpRequest(int id, const QJsonObject& args) {
+    const QString urlText = args.value(QStringLiteral("url")).toString();
+    const QUrl url(urlText, QUrl::StrictMode);
+    bool hostOk = false;
+    for (const auto& h : httpScopeHosts())
+        hostOk = hostOk || url.host().compare(QString::fromStdString(h), Qt::CaseInsensitive) == 0;
+    // Both our own pattern check and Qt's parse must agree before anything leaves the machine.
+    if (!isInHttpScope(urlText.toStdString(), httpScopeHosts()) || !url.isValid() || !hostOk ||
+        url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty() || url.port() != -1) {
+        emit reply(id, false, QJsonValue(), QStringLiteral("Adresse außerhalb des erlaubten Bereichs"));
+        return;
+    }
+    const QString method = args.value(QStringLiteral("method")).toString(QStringLiteral("GET")).toUpper();
+    if (method != QLatin1String("GET") && method != QLatin1String("POST")) {
+        emit reply(id, false, QJsonValue(), QStringLiteral("Methode nicht erlaubt"));
+        return;
+    }
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    const QJsonObject headers = args.value(QStringLiteral("headers")).toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        req.setRawHeader(it.key().toUtf8(), it.value().toString().toUtf8());
+    const int timeout = args.value(QStringLiteral("timeoutMs")).toInt(8000);
+    req.setTransferTimeout(timeout > 0 ? timeout : 8000);
+    QNetworkReply* r = method == QLatin1String("POST")
+                           ? net_.post(req, args.value(QStringLiteral("body")).toString().toUtf8())
+                           : net_.get(req);
+    // A redirect is followed only while it stays inside the scope.
+    connect(r, &QNetworkReply::redirected, r, [r](const QUrl& to) {
+        if (isInHttpScope(to.toString().toStdString(), httpScopeHosts())) emit r->redirectAllowed();
+        else r->abort();
+    });
+    connect(r, &QNetworkReply::finished, this, [this, id, r] {
+        r->deleteLater();
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (r->error() != QNetworkReply::NoError && status == 0) {
+            emit reply(id, false, QJsonValue(), r->errorString());
+            return;
+        }
+        QJsonObject res;
+        res.insert(QStringLiteral("status"), status);
+        res.insert(QStringLiteral("body"), QString::fromUtf8(r->readAll()));
+        emit reply(id, true, res, QString());
+    });
+}
+
+}  // namespace meridal::host

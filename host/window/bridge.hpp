@@ -1,0 +1,44 @@
+#pragma once
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+
+#include "commands/commands.hpp"
+#include "window/qt_platform.hpp"
+
+class QWebEnginePage;
+class QWidget;
+
+namespace meridal::host {
+
+// The object the page reaches through the web channel. Every call is answered through
+// `reply` with the call's id, so the page never waits on the host.
+class Bridge final : public QObject {
+    Q_OBJECT
+public:
+    Bridge(QWidget* window, QWebEnginePage* page, QObject* parent = nullptr);
+
+    Q_INVOKABLE void invoke(int id, const QString& op, const QJsonObject& args);
+
+signals:
+    void reply(int id, bool ok, const QJsonValue& value, const QString& error);
+    // Emitted after every successful save_db; the window waits for it while closing.
+    void dataSaved();
+
+private:
+    void dispatch(int id, const QString& op, const QJsonObject& args);
+    void httpRequest(int id, const QJsonObject& args);
+    void answer(int id, const Reply& r);
+
+    QPointer<QWidget> window_;
+    QWebEnginePage* page_;
+    SystemEnvironment env_;
+    QtSaveDialog dialog_;
+    QtOpener opener_;
+    Commands commands_;
+    QNetworkAccessManager net_;
+};
+
+}  // namespace meridal::host

@@ -1,0 +1,63 @@
+// Builds the self-contained index.html: CSS, the bundled runtime, the core's glue and the
+// base64 WebAssembly inlined into one file that works from file:// without any network.
+//   node tools/build_page.mjs [--wasm build/wasm] [--out build/page/index.html]
+import { createHash } from 'node:crypto';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const arg = (name, def) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : def;
+};
+const wasmDir = resolve(root, arg('--wasm', 'build/wasm'));
+const out = resolve(root, arg('--out', 'build/page/index.html'));
+
+const bundle = await build({
+  entryPoints: [join(root, 'web/runtime/main.js')],
+  bundle: true,
+  format: 'iife',
+  minify: true,
+  target: ['chrome100'],
+  write: false,
+  legalComments: 'none',
+});
+const runtimeJs = bundle.outputFiles[0].text;
+const glue = readFileSync(join(wasmDir, 'meridal_web.js'), 'utf8');
+const wasm = readFileSync(join(wasmDir, 'meridal_web.wasm'));
+const css = readdirSync(join(root, 'web/styles'))
+  .filter((f) => f.endsWith('.css'))
+  .sort()
+  .map((f) => readFileSync(join(root, 'web/styles', f), 'utf8'))
+  .join('\n');
+
+const script = `${glue}\n${runtimeJs}`;
+for (const [what, text] of [['script', script], ['style', css]]) {
+  if (/<\/(script|style)/i.test(text)) throw new Error(`${what} enthält ein schließendes Tag`);
+}
+const sha = (s) => `'sha256-${createHash('sha256').update(s, 'utf8').digest('base64')}'`;
+// The page's own policy: scripts only by hash (no inline handlers, nothing foreign), the
+// module itself needs wasm compilation; the local model server is the only network peer.
+const csp = [
+  "default-src 'none'",
+  `script-src ${sha(script)} 'wasm-unsafe-eval'`,
+  "style-src 'unsafe-inline'",
+  'img-src data: blob:',
+  'font-src data:',
+  'connect-src http://localhost:11434 http://127.0.0.1:11434',
+  "base-uri 'none'",
+  "form-action 'none'",
+  "object-src 'none'",
+].join('; ');
+
+const template = readFileSync(join(root, 'web/index.html'), 'utf8');
+const html = template
+  .replace('__CSP__', () => csp)
+  .replace('__STYLE__', () => css)
+  .replace('__WASM__', () => wasm.toString('base64'))
+  .replace('__SCRIPT__', () => script);
+mkdirSync(dirname(out), { recursive: true });
+writeFileSync(out, html);
+console.log(`index.html: ${(html.length / 1024).toFixed(0)} KiB (Wasm ${(wasm.length / 1024).toFixed(0)} KiB) → ${out}`);
