@@ -14,8 +14,6 @@ PKGS=(
   emscripten node-acorn binaryen
   xvfb xauth chromium poppler-utils fonts-dejavu-core
 )
-if [ "${1:-}" != "--no-test" ]; then :; fi
-
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

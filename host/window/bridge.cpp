@@ -1,6 +1,7 @@
 #include "window/bridge.hpp"
 
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QNetworkReply>
@@ -20,22 +21,30 @@ Bridge::Bridge(QWidget* window, QWebEnginePage* page, QObject* parent)
 void Bridge::invoke(int id, const QString& op, const QJsonObject& args) {
     // The channel is injected into every page; only our own document may use the host.
     if (page_->url().scheme() != QLatin1String(kScheme)) {
-        emit reply(id, false, QJsonValue(), QStringLiteral("Nicht erlaubt"));
+        fail(id, QStringLiteral("Nicht erlaubt"));
         return;
     }
     // Leave the channel's message handler first: dialogs run their own event loop.
     QTimer::singleShot(0, this, [this, id, op, args] { dispatch(id, op, args); });
 }
 
+void Bridge::ok(int id, const QJsonValue& v) {
+    const QJsonArray wrapped{v};  // QJsonDocument cannot hold a bare value
+    const QByteArray text = QJsonDocument(wrapped).toJson(QJsonDocument::Compact);
+    emit reply(id, true, QString::fromUtf8(text.mid(1, text.size() - 2)), QString());
+}
+
+void Bridge::fail(int id, const QString& error) { emit reply(id, false, QStringLiteral("null"), error); }
+
 void Bridge::answer(int id, const Reply& r) {
     if (!r.ok) {
-        emit reply(id, false, QJsonValue(), QString::fromStdString(r.error));
+        fail(id, QString::fromStdString(r.error));
         return;
     }
     switch (r.kind) {
-        case Reply::Kind::None: emit reply(id, true, QJsonValue(), QString()); break;
-        case Reply::Kind::Text: emit reply(id, true, QString::fromStdString(r.text), QString()); break;
-        case Reply::Kind::Bool: emit reply(id, true, r.flag, QString()); break;
+        case Reply::Kind::None: ok(id, QJsonValue()); break;
+        case Reply::Kind::Text: ok(id, QString::fromStdString(r.text)); break;
+        case Reply::Kind::Bool: ok(id, r.flag); break;
     }
 }
 
@@ -54,35 +63,35 @@ void Bridge::dispatch(int id, const QString& op, const QJsonObject& args) {
         const QJsonObject o = args.value(QStringLiteral("options")).toObject();
         const QString title = o.value(QStringLiteral("title")).toString(QStringLiteral("Gemeinsamen Datenordner wählen"));
         const QString dir = QFileDialog::getExistingDirectory(window_, title);
-        emit reply(id, true, dir.isEmpty() ? QJsonValue() : QJsonValue(dir), QString());
+        ok(id, dir.isEmpty() ? QJsonValue() : QJsonValue(dir));
         return;
     }
     if (op == QLatin1String("message")) {
         QMessageBox::information(window_, QStringLiteral("Meridal"), args.value(QStringLiteral("message")).toString());
-        emit reply(id, true, QJsonValue(), QString());
+        ok(id, QJsonValue());
         return;
     }
     if (op == QLatin1String("confirm")) {
         const auto b = QMessageBox::question(window_, QStringLiteral("Meridal"), args.value(QStringLiteral("message")).toString(),
                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
-        emit reply(id, true, b == QMessageBox::Ok, QString());
+        ok(id, b == QMessageBox::Ok);
         return;
     }
     if (op == QLatin1String("open_url")) {
         const QString url = args.value(QStringLiteral("url")).toString();
         if (!isOpenableUrl(url.toStdString())) {
-            emit reply(id, false, QJsonValue(), QStringLiteral("Adresse nicht erlaubt"));
+            fail(id, QStringLiteral("Adresse nicht erlaubt"));
             return;
         }
-        if (auto err = opener_.openUrl(url)) emit reply(id, false, QJsonValue(), QString::fromStdString(*err));
-        else emit reply(id, true, QJsonValue(), QString());
+        if (auto err = opener_.openUrl(url)) fail(id, QString::fromStdString(*err));
+        else ok(id, QJsonValue());
         return;
     }
     if (op == QLatin1String("http_request")) {
         httpRequest(id, args);
         return;
     }
-    emit reply(id, false, QJsonValue(), QStringLiteral("Unbekannter Befehl: ") + op);
+    fail(id, QStringLiteral("Unbekannter Befehl: ") + op);
 }
 
 void Bridge::httpRequest(int id, const QJsonObject& args) {
@@ -94,12 +103,12 @@ void Bridge::httpRequest(int id, const QJsonObject& args) {
     // Both our own pattern check and Qt's parse must agree before anything leaves the machine.
     if (!isInHttpScope(urlText.toStdString(), httpScopeHosts()) || !url.isValid() || !hostOk ||
         url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty() || url.port() != -1) {
-        emit reply(id, false, QJsonValue(), QStringLiteral("Adresse außerhalb des erlaubten Bereichs"));
+        fail(id, QStringLiteral("Adresse außerhalb des erlaubten Bereichs"));
         return;
     }
     const QString method = args.value(QStringLiteral("method")).toString(QStringLiteral("GET")).toUpper();
     if (method != QLatin1String("GET") && method != QLatin1String("POST")) {
-        emit reply(id, false, QJsonValue(), QStringLiteral("Methode nicht erlaubt"));
+        fail(id, QStringLiteral("Methode nicht erlaubt"));
         return;
     }
     QNetworkRequest req(url);
@@ -121,13 +130,13 @@ void Bridge::httpRequest(int id, const QJsonObject& args) {
         r->deleteLater();
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (r->error() != QNetworkReply::NoError && status == 0) {
-            emit reply(id, false, QJsonValue(), r->errorString());
+            fail(id, r->errorString());
             return;
         }
         QJsonObject res;
         res.insert(QStringLiteral("status"), status);
         res.insert(QStringLiteral("body"), QString::fromUtf8(r->readAll()));
-        emit reply(id, true, res, QString());
+        ok(id, res);
     });
 }
 

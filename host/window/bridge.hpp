@@ -23,7 +23,9 @@ public:
     Q_INVOKABLE void invoke(int id, const QString& op, const QJsonObject& args);
 
 signals:
-    void reply(int id, bool ok, const QJsonValue& value, const QString& error);
+    // `valueJson` is the result as JSON text ("null" for nothing): the channel would
+    // otherwise mangle null and plain values.
+    void reply(int id, bool ok, const QString& valueJson, const QString& error);
     // Emitted after every successful save_db; the window waits for it while closing.
     void dataSaved();
 
@@ -31,6 +33,8 @@ private:
     void dispatch(int id, const QString& op, const QJsonObject& args);
     void httpRequest(int id, const QJsonObject& args);
     void answer(int id, const Reply& r);
+    void ok(int id, const QJsonValue& v);
+    void fail(int id, const QString& error);
 
     QPointer<QWidget> window_;
     QWebEnginePage* page_;

@@ -9,11 +9,11 @@ inline constexpr const char* kBridgeScript = R"JS(
   var pending = new Map();
   var nextId = 1;
   var ready = null;
-  function onReply(id, ok, value, error) {
+  function onReply(id, ok, valueJson, error) {
     var p = pending.get(id);
     if (!p) return;
     pending.delete(id);
-    if (ok) p.resolve(value === undefined ? null : value);
+    if (ok) p.resolve(JSON.parse(valueJson));
     else p.reject(new Error(error || 'Fehler'));
   }
   function channel() {

@@ -1,0 +1,119 @@
+// Shared set-up for the end-to-end tests: the built page in Chromium, the real host under X.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const pageFile = resolve(root, process.env.MERIDAL_PAGE || 'build/page/index.html');
+export const hostBinary = resolve(root, process.env.MERIDAL_HOST || 'build/native/meridal');
+export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+export const CHROMIUM_ARGS = [
+  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export function tempDir(prefix) {
+  return mkdtempSync(join(tmpdir(), prefix));
+}
+
+async function freePort() {
+  return new Promise((res, rej) => {
+    const srv = createServer();
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => res(port));
+    });
+    srv.on('error', rej);
+  });
+}
+
+export async function launchBrowser() {
+  const userDataDir = tempDir('meridal-chromium-');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: CHROMIUM_ARGS,
+    userDataDir,
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Starts the desktop host with its own data folder and a recorder instead of the system opener.
+export async function launchHost(extraEnv = {}) {
+  const home = tempDir('meridal-host-');
+  const port = await freePort();
+  const openLog = join(home, 'opened.log');
+  const env = {
+    ...process.env,
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    QTWEBENGINE_DISABLE_SANDBOX: '1',
+    QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
+    XDG_DATA_HOME: join(home, 'data'),
+    HOME: home,
+    MERIDAL_OPEN_COMMAND: join(root, 'tests/e2e/record-open.sh'),
+    MERIDAL_OPEN_LOG: openLog,
+    ...extraEnv,
+  };
+  const started = Date.now();
+  const proc = spawn(hostBinary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  proc.stdout.on('data', (d) => { output += d; });
+  proc.stderr.on('data', (d) => { output += d; });
+  const exited = new Promise((r) => proc.on('exit', (code) => r(code)));
+
+  let browser;
+  for (let i = 0; i < 200 && !browser; i++) {
+    try {
+      browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+    } catch {
+      await sleep(100);
+    }
+  }
+  if (!browser) {
+    proc.kill('SIGKILL');
+    throw new Error(`Host nicht erreichbar:\n${output}`);
+  }
+  let page;
+  for (let i = 0; i < 100 && !page; i++) {
+    const pages = await browser.pages();
+    page = pages.find((p) => p.url().startsWith('app://'));
+    if (!page) await sleep(100);
+  }
+  if (!page) throw new Error('Startdokument nicht geladen');
+  return {
+    proc, browser, page, home, openLog, started, exited,
+    output: () => output,
+    async close() {
+      try { browser.disconnect(); } catch { /* already gone */ }
+      if (proc.exitCode === null) {
+        proc.kill('SIGTERM');
+        await Promise.race([exited, sleep(3000)]);
+        if (proc.exitCode === null) proc.kill('SIGKILL');
+      }
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function waitFor(fn, timeoutMs = 10000, what = 'Bedingung') {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`Zeitüberschreitung: ${what}`);
+    await sleep(50);
+  }
+}

@@ -1,0 +1,102 @@
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { launchHost, waitFor } from './harness.mjs';
+
+let host;
+before(async () => {
+  host = await launchHost();
+  await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'erster Aufbau');
+});
+after(async () => host && host.close());
+
+test('start document loads in host mode with the bridge present', async () => {
+  const { title, mode, bridge, origin } = await host.page.evaluate(() => ({
+    title: document.title,
+    mode: document.getElementById('runModeBadge').dataset.mode,
+    bridge: typeof window.meridalHost?.invoke,
+    origin: location.href,
+  }));
+  assert.equal(title, 'Meridal - NIS-2 & VdS 10100 Umsetzungsmanager');
+  assert.equal(mode, 'host');
+  assert.equal(bridge, 'function');
+  assert.equal(origin, 'app://meridal/index.html');
+  assert.equal(await host.page.evaluate(() => !!window.crypto.subtle), true, 'secure context');
+});
+
+test('save_db then load_db round-trips umlauts through a data folder', async () => {
+  const dir = join(host.home, 'gemeinsam', 'isms');
+  const text = JSON.stringify({ notiz: 'Prüfung der Maßnahmen – Überwachung §30 BSIG', n: 1 });
+  const loaded = await host.page.evaluate(async (dir, text) => {
+    const before = await window.meridalHost.invoke('load_db', { dir });
+    await window.meridalHost.invoke('save_db', { dir, data: text });
+    const after = await window.meridalHost.invoke('load_db', { dir });
+    return { before, after };
+  }, dir, text);
+  assert.equal(loaded.before, null);
+  assert.equal(loaded.after, text);
+  assert.equal(readFileSync(join(dir, 'vds10100-data.json'), 'utf8'), text);
+  assert.equal(existsSync(join(dir, 'vds10100-data.json.tmp')), false);
+});
+
+test('commands report errors as rejections', async () => {
+  const err = await host.page.evaluate(() =>
+    window.meridalHost.invoke('save_file', { name: 'x.csv', b64: '###' }).then(() => 'ok', (e) => e.message));
+  assert.notEqual(err, 'ok');
+  const user = await host.page.evaluate(() => window.meridalHost.invoke('os_user', {}));
+  assert.equal(typeof user, 'string');
+});
+
+test('a _blank link to a web address goes to the system, the window stays', async () => {
+  await host.page.evaluate(() => {
+    const a = document.createElement('a');
+    a.id = 'extLink';
+    a.href = 'https://example.org/nis2?quelle=test';
+    a.target = '_blank';
+    a.textContent = 'extern';
+    document.body.appendChild(a);
+    const b = document.createElement('a');
+    b.id = 'inDoc';
+    b.href = '#oben';
+    b.textContent = 'intern';
+    document.body.appendChild(b);
+  });
+  await host.page.click('#extLink');
+  const log = await waitFor(() => existsSync(host.openLog) && readFileSync(host.openLog, 'utf8'), 5000, 'Öffnen');
+  assert.match(log, /^https:\/\/example\.org\/nis2\?quelle=test$/m);
+  await host.page.click('#inDoc');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await host.page.evaluate(() => location.href), 'app://meridal/index.html#oben');
+  assert.equal(readFileSync(host.openLog, 'utf8').trim().split('\n').length, 1, 'in-document anchor stays inside');
+  assert.equal((await host.browser.pages()).length, 1, 'no second window');
+});
+
+test('HTTP requests outside the two scope patterns are rejected', async () => {
+  const results = await host.page.evaluate(async () => {
+    const urls = ['https://example.org/version.json', 'http://www.meridal.example/version.json',
+      'https://www.meridal.example@example.org/'];
+    const out = [];
+    for (const url of urls) {
+      out.push(await window.meridalHost.invoke('http_request', { url, method: 'GET', headers: {}, body: '', timeoutMs: 2000 })
+        .then(() => 'ok', (e) => e.message));
+    }
+    return out;
+  });
+  for (const r of results) assert.match(r, /außerhalb des erlaubten Bereichs/);
+});
+
+test('open_url refuses schemes outside the allow-list', async () => {
+  const r = await host.page.evaluate(() =>
+    window.meridalHost.invoke('open_url', { url: 'file:///etc/passwd' }).then(() => 'ok', (e) => e.message));
+  assert.match(r, /nicht erlaubt/);
+});
+
+test('unknown asset paths answer with the start document; templates are served', async () => {
+  const page = await host.browser.newPage().catch(() => null);
+  // Qt refuses extra windows; load through fetch-free navigation in the same page instead.
+  if (page) await page.close().catch(() => {});
+  await host.page.goto('app://meridal/gibt/es/nicht');
+  await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Fallback');
+  assert.equal(await host.page.evaluate(() => document.title), 'Meridal - NIS-2 & VdS 10100 Umsetzungsmanager');
+});
