@@ -64,6 +64,8 @@ MainWindow::MainWindow(QWebEngineProfile* profile) {
     auto* channel = new QWebChannel(page_);
     channel->registerObject(QStringLiteral("meridal"), bridge_);
     page_->setWebChannel(channel);
+    // window.close() from the page closes the window the same way the title bar does.
+    connect(page_, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
     setCentralWidget(view_);
     resize(1320, 880);
     setMinimumSize(1024, 700);
