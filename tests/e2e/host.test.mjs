@@ -100,3 +100,26 @@ test('unknown asset paths answer with the start document; templates are served',
   await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Fallback');
   assert.equal(await host.page.evaluate(() => document.title), 'Meridal - NIS-2 & VdS 10100 Umsetzungsmanager');
 });
+
+test('a document alert shows a native message box', async () => {
+  const { execFileSync } = await import('node:child_process');
+  const windows = () => {
+    try {
+      return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Meridal$'], { encoding: 'utf8' })
+        .trim().split('\n').filter(Boolean);
+    } catch {
+      return [];
+    }
+  };
+  const before = windows();
+  await host.page.evaluate(() => { setTimeout(() => { alert('Sicherung abgeschlossen'); window.alertClosed = true; }, 0); });
+  const added = await waitFor(() => {
+    const now = windows().filter((w) => !before.includes(w));
+    return now.length ? now : null;
+  }, 5000, 'Meldungsfenster');
+  assert.equal(added.length, 1);
+  await new Promise((r) => setTimeout(r, 300));
+  try { execFileSync('xdotool', ['windowfocus', added[0]]); } catch { /* focus may already be there */ }
+  execFileSync('xdotool', ['key', 'Return']);
+  await waitFor(() => host.page.evaluate(() => window.alertClosed === true), 5000, 'Meldung geschlossen');
+});
