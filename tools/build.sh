@@ -9,5 +9,5 @@ JOBS="${JOBS:-$(nproc)}"
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/wasm -j"$JOBS"
 node tools/build_page.mjs --wasm build/wasm --out build/page/index.html
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERIDAL_PAGE="$PWD/build/page/index.html" >/dev/null
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERIDAL_BUILD_HOST=ON -DMERIDAL_BUILD_TESTS=ON -DMERIDAL_PAGE="$PWD/build/page/index.html" >/dev/null
 cmake --build build/native -j"$JOBS"

@@ -12,7 +12,7 @@ PKGS=(
   libbrotli-dev libboost-json1.81-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   emscripten node-acorn binaryen
-  xvfb xauth xdotool chromium poppler-utils fonts-dejavu-core
+  xvfb xauth xdotool chromium poppler-utils fonts-dejavu-core fonts-noto-color-emoji
 )
 missing=()
 for p in "${PKGS[@]}"; do

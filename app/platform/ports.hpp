@@ -3,17 +3,55 @@
 // adapters in the page and by recording fakes in the native tests.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace meridal {
 
+// Elements are addressed by CSS selector ("#view-audit", "[data-tab]"); every call
+// applies to all matches and silently does nothing when nothing matches.
 class Dom {
 public:
     virtual ~Dom() = default;
-    // Replaces the content of the element with this id by already escaped markup.
+    // Replaces the content of the element with this id by markup from the HTML builder.
     virtual void setHtml(std::string_view id, std::string_view html) = 0;
     virtual void setTitle(std::string_view title) = 0;
+    virtual void setText(std::string_view selector, std::string_view text) = 0;
+    virtual void setAttr(std::string_view selector, std::string_view name, std::string_view value) = 0;
+    virtual void removeAttr(std::string_view selector, std::string_view name) = 0;
+    virtual void setClass(std::string_view selector, std::string_view cls, bool on) = 0;
+    virtual void setValue(std::string_view selector, std::string_view value) = 0;
+    virtual void setStyle(std::string_view selector, std::string_view property, std::string_view value) = 0;
+    virtual void focus(std::string_view selector) = 0;
+    // Scrolls the first match into view; `highlight` flashes it briefly.
+    virtual void scrollIntoView(std::string_view selector, bool highlight) = 0;
+    virtual void scrollToTop() = 0;
+    virtual double measureHeight(std::string_view selector) = 0;
+};
+
+// The web view's persistent key-value storage (the storage copy and the device-local values).
+class Storage {
+public:
+    virtual ~Storage() = default;
+    virtual std::optional<std::string> get(std::string_view key) = 0;
+    // false when the storage refuses the value (full, disabled).
+    virtual bool set(std::string_view key, std::string_view value) = 0;
+    virtual void remove(std::string_view key) = 0;
+};
+
+// Browser downloads (the fallback when the host is absent or fails).
+class Files {
+public:
+    virtual ~Files() = default;
+    virtual bool download(std::string_view name, std::string_view content, std::string_view mimeType) = 0;
+};
+
+// WebCrypto (AES-256-GCM, PBKDF2); the encryption feature supplies the calls it needs.
+class Crypto {
+public:
+    virtual ~Crypto() = default;
+    virtual bool available() const = 0;
 };
 
 // The desktop host's bridge. Results arrive later through the callback.
@@ -45,6 +83,9 @@ struct Ports {
     Host& host;
     Timers& timers;
     Clock& clock;
+    Storage& storage;
+    Files& files;
+    Crypto& crypto;
 };
 
 }  // namespace meridal

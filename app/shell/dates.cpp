@@ -74,3 +74,70 @@ std::string isoTimestamp(std::int64_t ms) {
 }
 
 }  // namespace meridal
+
+namespace meridal {
+
+std::optional<std::int64_t> parseIsoTimestamp(std::string_view s) {
+    auto digits = [&](std::size_t pos, std::size_t n, int& out) {
+        if (pos + n > s.size()) return false;
+        out = 0;
+        for (std::size_t i = pos; i < pos + n; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            out = out * 10 + (s[i] - '0');
+        }
+        return true;
+    };
+    CivilDateTime c{};
+    if (!digits(0, 4, c.year) || s.size() < 16 || s[4] != '-' || !digits(5, 2, c.month) || s[7] != '-' ||
+        !digits(8, 2, c.day) || (s[10] != 'T' && s[10] != ' ') || !digits(11, 2, c.hour) || s[13] != ':' ||
+        !digits(14, 2, c.minute))
+        return std::nullopt;
+    std::size_t i = 16;
+    if (i < s.size() && s[i] == ':') {
+        if (!digits(i + 1, 2, c.second)) return std::nullopt;
+        i += 3;
+        if (i < s.size() && s[i] == '.') {
+            std::size_t j = i + 1;
+            int ms = 0, n = 0;
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+                if (n < 3) ms = ms * 10 + (s[j] - '0');
+                ++n;
+                ++j;
+            }
+            if (n == 0) return std::nullopt;
+            while (n < 3) { ms *= 10; ++n; }
+            c.millisecond = ms;
+            i = j;
+        }
+    }
+    if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31 || c.hour > 23 || c.minute > 59 || c.second > 60)
+        return std::nullopt;
+    std::int64_t offsetMin = 0;
+    if (i < s.size() && s[i] == 'Z') {
+        ++i;
+    } else if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        int hh = 0, mm = 0;
+        if (!digits(i + 1, 2, hh)) return std::nullopt;
+        std::size_t j = i + 3;
+        if (j < s.size() && s[j] == ':') ++j;
+        if (!digits(j, 2, mm)) return std::nullopt;
+        offsetMin = (s[i] == '-' ? -1 : 1) * (hh * 60 + mm);
+        i = j + 2;
+    } else {
+        return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    return epochMsFromCivil(c) - offsetMin * 60000;
+}
+
+CivilDateTime localCivil(std::int64_t epochMs, int utcOffsetMinutes) {
+    return civilFromEpochMs(epochMs + std::int64_t(utcOffsetMinutes) * 60000);
+}
+
+std::string fmtTimeHMS(const CivilDateTime& c) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+    return b;
+}
+
+}  // namespace meridal

@@ -1,7 +1,9 @@
 #pragma once
 // The one date helper: civil dates from epoch milliseconds and the German display forms.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace meridal {
 
@@ -16,4 +18,12 @@ std::string fmtDateTimeShort(const CivilDateTime& c);           // "DD.MM.YYYY H
 std::string isoDate(const CivilDateTime& c);                    // "YYYY-MM-DD"
 std::string isoTimestamp(std::int64_t epochMs);                 // "YYYY-MM-DDTHH:MM:SS.mmmZ"
 
+}  // namespace meridal
+
+namespace meridal {
+// "YYYY-MM-DDTHH:MM[:SS[.mmm]]Z" or with an offset; nullopt for anything else.
+std::optional<std::int64_t> parseIsoTimestamp(std::string_view s);
+// Local wall time of an epoch instant for a UTC offset in minutes.
+CivilDateTime localCivil(std::int64_t epochMs, int utcOffsetMinutes);
+std::string fmtTimeHMS(const CivilDateTime& c);                 // "HH:MM:SS"
 }  // namespace meridal

@@ -5,12 +5,13 @@
 #include <cctype>
 #include <system_error>
 
-#include "commands/base64.hpp"
+#include "platform/base64.hpp"
 
 namespace fs = std::filesystem;
 
 namespace meridal::host {
 namespace {
+using meridal::base64Decode;
 
 std::string trimmed(std::string_view s) {
     const char* ws = " \t\r\n\f\v";
@@ -30,9 +31,9 @@ std::string lower(std::string s) {
     return s;
 }
 
-constexpr std::array<std::string_view, 9> kCommands = {
+constexpr std::array<std::string_view, 11> kCommands = {
     "load_db", "save_db", "read_lock", "write_lock", "clear_lock",
-    "os_user", "save_file", "open_attachment_mail", "open_sibling"};
+    "os_user", "save_file", "open_attachment_mail", "open_sibling", "keep_unreadable", "data_path"};
 
 #ifdef _WIN32
 // "C:x" would be drive-relative on Windows and leave the program folder too.
@@ -57,6 +58,8 @@ Reply Commands::run(std::string_view name, const Args& a) {
     if (name == "save_file") return saveFile(a);
     if (name == "open_attachment_mail") return openAttachmentMail(a);
     if (name == "open_sibling") return openSibling(a);
+    if (name == "keep_unreadable") return keepUnreadable(a);
+    if (name == "data_path") return dataPath(a);
     return Reply::fail("Unbekannter Befehl: " + std::string(name));
 }
 
@@ -100,6 +103,34 @@ Reply Commands::saveDb(const Args& a) {
     temp.replace_extension(".json.tmp");
     if (!replaceFileDurably(target, temp, *data, error)) return Reply::fail(error);
     return Reply::none();
+}
+
+Reply Commands::keepUnreadable(const Args& a) {
+    std::string error;
+    auto folder = resolveDataFolder(a, error);
+    if (!folder) return Reply::fail(error);
+    const fs::path source = *folder / kDataFileName;
+    std::error_code ec;
+    if (!fs::exists(source, ec)) return Reply::none();
+    std::string stamp;
+    if (const std::string* s = arg(a, "stamp"))
+        for (char c : *s)
+            if ((std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) || c == '-') stamp += c;
+    if (stamp.empty()) stamp = "kopie";
+    stamp.resize(std::min<std::size_t>(stamp.size(), 40));
+    const std::string base = "vds10100-data.unlesbar-" + stamp;
+    std::string name = base + ".json";
+    for (int n = 2; fs::exists(*folder / name, ec); ++n) name = base + "-" + std::to_string(n) + ".json";
+    fs::copy_file(source, *folder / name, fs::copy_options::none, ec);
+    if (ec) return Reply::fail(ec.message());
+    return Reply::ofText(name);
+}
+
+Reply Commands::dataPath(const Args& a) {
+    std::string error;
+    auto folder = resolveDataFolder(a, error);
+    if (!folder) return Reply::fail(error);
+    return Reply::ofText(pathToUtf8(*folder / kDataFileName));
 }
 
 Reply Commands::writeLock(const Args& a) {

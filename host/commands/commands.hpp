@@ -71,6 +71,10 @@ public:
     Reply saveFile(const Args& a);
     Reply openAttachmentMail(const Args& a);
     Reply openSibling(const Args& a);
+    // Keeps a data file that the page could not read beside itself before it is overwritten.
+    Reply keepUnreadable(const Args& a);
+    // Full path of the data file for `dir` (shown to the user as the save location).
+    Reply dataPath(const Args& a);
 
     // Data folder of `dir` (blank → application-data folder), created with all parents.
     std::optional<std::filesystem::path> resolveDataFolder(const Args& a, std::string& error) const;

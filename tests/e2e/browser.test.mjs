@@ -18,10 +18,10 @@ test('index.html from file:// runs the core in browser mode without network', as
   await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'erster Aufbau');
   const info = await page.evaluate(() => ({
     title: document.title,
-    mode: document.getElementById('runModeBadge').dataset.mode,
+    mode: document.getElementById('hdrStoreMode').textContent,
     host: typeof window.meridalHost,
   }));
-  assert.deepEqual(info, { title: 'Meridal - NIS-2 & VdS 10100 Umsetzungsmanager', mode: 'browser', host: 'undefined' });
+  assert.deepEqual(info, { title: 'Meridal - NIS-2 & VdS 10100 Umsetzungsmanager', mode: '· Speicher: Browser', host: 'undefined' });
   assert.deepEqual(requests, []);
   assert.deepEqual(problems, []);
   await page.close();

@@ -14,12 +14,12 @@ after(async () => host && host.close());
 test('start document loads in host mode with the bridge present', async () => {
   const { title, mode, bridge, origin } = await host.page.evaluate(() => ({
     title: document.title,
-    mode: document.getElementById('runModeBadge').dataset.mode,
+    mode: document.getElementById('hdrStoreMode').textContent,
     bridge: typeof window.meridalHost?.invoke,
     origin: location.href,
   }));
   assert.equal(title, 'Meridal - NIS-2 & VdS 10100 Umsetzungsmanager');
-  assert.equal(mode, 'host');
+  assert.equal(mode, '· Speicher: lokale Datei (Desktop)');
   assert.equal(bridge, 'function');
   assert.equal(origin, 'app://meridal/index.html');
   assert.equal(await host.page.evaluate(() => !!window.crypto.subtle), true, 'secure context');

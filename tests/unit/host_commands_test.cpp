@@ -5,11 +5,13 @@
 #include <map>
 #include <thread>
 
-#include "commands/base64.hpp"
+#include "platform/base64.hpp"
 #include "commands/commands.hpp"
 
 namespace fs = std::filesystem;
 using namespace meridal::host;
+using meridal::base64Decode;
+using meridal::base64Encode;
 
 namespace {
 

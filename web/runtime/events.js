@@ -1,6 +1,9 @@
 // One delegated listener per event type; each event reaches the core as compact JSON:
 // the target chain (ids and data attributes, innermost first) plus value, keys and position.
-const TYPES = ['click', 'dblclick', 'input', 'change', 'keydown', 'submit', 'focusout'];
+// The core answers whether the browser's default action is to be prevented.
+const BUBBLING = ['click', 'dblclick', 'input', 'change', 'focusin', 'keydown', 'paste', 'mousedown',
+  'dragenter', 'dragover', 'dragleave', 'drop', 'submit'];
+const CAPTURING = ['blur', 'toggle'];
 
 function describe(el) {
   const d = { tag: el.tagName.toLowerCase() };
@@ -10,31 +13,44 @@ function describe(el) {
   return d;
 }
 
-export function toEventJson(e) {
+function isEditable(el) {
+  if (!el || el.nodeType !== 1) return false;
+  if (el.isContentEditable) return true;
+  const tag = el.tagName;
+  if (tag === 'TEXTAREA') return true;
+  if (tag !== 'INPUT') return false;
+  return !['checkbox', 'radio', 'button', 'submit', 'reset', 'file', 'range', 'color'].includes(el.type);
+}
+
+export function eventRecord(e) {
   const chain = [];
   for (let el = e.target; el && el.nodeType === 1; el = el.parentElement) {
     if (el.id || (el.dataset && Object.keys(el.dataset).length)) chain.push(describe(el));
   }
   const t = e.target || {};
   const ev = { type: e.type, chain };
-  if ('value' in t && typeof t.value === 'string') ev.value = t.value;
+  if ('value' in t && typeof t.value === 'string') ev.value = t.isContentEditable ? t.innerHTML : t.value;
   if ('checked' in t && typeof t.checked === 'boolean') ev.checked = t.checked;
   if (e.key !== undefined) ev.key = e.key;
   if (e.ctrlKey) ev.ctrl = true;
   if (e.shiftKey) ev.shift = true;
   if (e.altKey) ev.alt = true;
   if (e.metaKey) ev.meta = true;
+  if (isEditable(t)) ev.editable = true;
   if (e.clientX !== undefined) { ev.x = e.clientX; ev.y = e.clientY; }
-  return JSON.stringify(ev);
+  return ev;
 }
 
 export function installEventListeners(getCore) {
-  for (const type of TYPES) {
-    document.addEventListener(type, (e) => {
-      const core = getCore();
-      if (!core) return;
-      if (type === 'submit') e.preventDefault();
-      core.dispatchEvent(toEventJson(e));
-    }, true);
-  }
+  const handle = (e) => {
+    const core = getCore();
+    if (!core) return;
+    const ev = eventRecord(e);
+    // Keys always matter (shortcuts); other events only when something identifiable is involved.
+    if (!ev.chain.length && e.type !== 'keydown') return;
+    if (e.type === 'submit') e.preventDefault();
+    if (core.dispatchEvent(JSON.stringify(ev))) e.preventDefault();
+  };
+  for (const type of BUBBLING) document.addEventListener(type, handle, false);
+  for (const type of CAPTURING) document.addEventListener(type, handle, true);
 }

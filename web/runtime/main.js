@@ -3,7 +3,44 @@ import { createRuntime } from './adapters.js';
 import { installEventListeners } from './events.js';
 
 let core = null;
-const getCore = () => core;
+
+// Calls into the core run to completion: an event raised while the core is still busy
+// (focus moving when it replaces markup, a synchronous host error) waits until the
+// current call has returned. The bindings are not re-entrant.
+let depth = 0;
+const waiting = [];
+function enter(fn) {
+  if (depth > 0) {
+    waiting.push(fn);
+    return undefined;
+  }
+  depth++;
+  try {
+    return fn();
+  } finally {
+    depth--;
+    while (depth === 0 && waiting.length) {
+      const next = waiting.shift();
+      depth++;
+      try {
+        next();
+      } catch (e) {
+        console.error(e);
+      } finally {
+        depth--;
+      }
+    }
+  }
+}
+
+const api = {
+  dispatchEvent: (json) => enter(() => core.dispatchEvent(json)),
+  hostReply: (id, ok, value) => enter(() => core.hostReply(id, ok, value)),
+  timerFired: (id) => enter(() => core.timerFired(id)),
+  flush: () => enter(() => core.flush()),
+  start: () => enter(() => core.start()),
+};
+const getCore = () => (core ? api : null);
 
 function wasmBytes() {
   const text = document.getElementById('meridal-wasm').textContent.trim();
@@ -33,9 +70,9 @@ async function boot() {
     });
     installEventListeners(getCore);
     // The host calls this while the window closes; true = a save is on its way.
-    window.meridalFlush = () => (core ? core.flush() : false);
-    window.addEventListener('pagehide', () => core && core.flush());
-    core.start();
+    window.meridalFlush = () => !!api.flush();
+    window.addEventListener('pagehide', () => api.flush());
+    api.start();
     requestAnimationFrame(() => {
       window.meridalFirstPaint = performance.timeOrigin + performance.now();
       document.documentElement.dataset.ready = '1';

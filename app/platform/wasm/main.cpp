@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/app.hpp"
+#include "shell/core.hpp"
 
 using emscripten::val;
 
@@ -16,12 +16,51 @@ namespace {
 
 val runtime() { return val::module_property("meridalRuntime"); }
 
+std::string s(std::string_view v) { return std::string(v); }
+
 class WasmDom final : public Dom {
 public:
-    void setHtml(std::string_view id, std::string_view html) override {
-        runtime().call<void>("setHtml", std::string(id), std::string(html));
+    void setHtml(std::string_view id, std::string_view html) override { runtime().call<void>("setHtml", s(id), s(html)); }
+    void setTitle(std::string_view t) override { runtime().call<void>("setTitle", s(t)); }
+    void setText(std::string_view sel, std::string_view t) override { runtime().call<void>("setText", s(sel), s(t)); }
+    void setAttr(std::string_view sel, std::string_view n, std::string_view v) override {
+        runtime().call<void>("setAttr", s(sel), s(n), s(v));
     }
-    void setTitle(std::string_view t) override { runtime().call<void>("setTitle", std::string(t)); }
+    void removeAttr(std::string_view sel, std::string_view n) override { runtime().call<void>("removeAttr", s(sel), s(n)); }
+    void setClass(std::string_view sel, std::string_view c, bool on) override { runtime().call<void>("setClass", s(sel), s(c), on); }
+    void setValue(std::string_view sel, std::string_view v) override { runtime().call<void>("setValue", s(sel), s(v)); }
+    void setStyle(std::string_view sel, std::string_view p, std::string_view v) override {
+        runtime().call<void>("setStyle", s(sel), s(p), s(v));
+    }
+    void focus(std::string_view sel) override { runtime().call<void>("focus", s(sel)); }
+    void scrollIntoView(std::string_view sel, bool hl) override { runtime().call<void>("scrollIntoView", s(sel), hl); }
+    void scrollToTop() override { runtime().call<void>("scrollToTop"); }
+    double measureHeight(std::string_view sel) override { return runtime().call<double>("measureHeight", s(sel)); }
+};
+
+class WasmStorage final : public Storage {
+public:
+    std::optional<std::string> get(std::string_view key) override {
+        val v = runtime().call<val>("storageGet", s(key));
+        if (v.isNull() || v.isUndefined()) return std::nullopt;
+        return v.as<std::string>();
+    }
+    bool set(std::string_view key, std::string_view value) override {
+        return runtime().call<bool>("storageSet", s(key), s(value));
+    }
+    void remove(std::string_view key) override { runtime().call<void>("storageRemove", s(key)); }
+};
+
+class WasmFiles final : public Files {
+public:
+    bool download(std::string_view name, std::string_view content, std::string_view mime) override {
+        return runtime().call<bool>("download", s(name), s(content), s(mime));
+    }
+};
+
+class WasmCrypto final : public Crypto {
+public:
+    bool available() const override { return runtime().call<bool>("cryptoAvailable"); }
 };
 
 class WasmHost final : public Host {
@@ -84,29 +123,31 @@ public:
     }
 };
 
-struct Core {
+struct Adapters {
     WasmDom dom;
     WasmHost host;
     WasmTimers timers;
     WasmClock clock;
-    App app{Ports{dom, host, timers, clock}};
+    WasmStorage storage;
+    WasmFiles files;
+    WasmCrypto crypto;
+    Core core{Ports{dom, host, timers, clock, storage, files, crypto}};
 };
-std::unique_ptr<Core> core;
+std::unique_ptr<Adapters> core;
 
 void start() {
-    core = std::make_unique<Core>();
-    core->app.start();
+    core = std::make_unique<Adapters>();
+    core->core.boot();
 }
-void dispatchEvent(const std::string& json) {
-    if (core) core->app.onEvent(json);
-}
+// True when the runtime should prevent the browser's default action.
+bool dispatchEvent(const std::string& json) { return core ? core->core.onEvent(json).preventDefault : false; }
 void hostReply(int id, bool ok, const std::string& value) {
     if (core) core->host.reply(id, ok, value);
 }
 void timerFired(int id) {
     if (core) core->timers.fired(id);
 }
-bool flush() { return core ? core->app.flush() : false; }
+bool flush() { return core ? core->core.flush() : false; }
 
 }  // namespace
 }  // namespace meridal

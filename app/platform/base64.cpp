@@ -1,8 +1,8 @@
-#include "commands/base64.hpp"
+#include "platform/base64.hpp"
 
 #include <array>
 
-namespace meridal::host {
+namespace meridal {
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -69,4 +69,4 @@ std::string base64Encode(std::string_view in) {
     return out;
 }
 
-}  // namespace meridal::host
+}  // namespace meridal

@@ -1,0 +1,73 @@
+#include "shell/core.hpp"
+
+namespace meridal {
+
+Core::Core(Ports p)
+    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this) {
+    state.root = initialState();
+    frame.setView("audit", [this] { return audit.render(); }, true);
+    frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
+    registerRoutes();
+}
+
+LocalTime Core::localTime() const {
+    const auto now = ports.clock.nowMs();
+    return {now, ports.clock.utcOffsetMinutes(now)};
+}
+
+void Core::boot() {
+    ports.dom.setTitle(DOCUMENT_TITLE);
+    frame.renderShell();
+    persist.loadDataFile([this] { init(); });
+}
+
+void Core::init() {
+    persist.loadFromStorage();
+    frame.renderAll();
+    frame.updateOrgLine();
+    persist.updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
+    undo.updateUndoUI();
+    frame.switchTab("uebersicht");
+    persist.updateStoreMode();
+    if (inHost()) {
+        ports.host.invoke("os_user", "{}", [this](bool ok, const std::string& v) {
+            json::error_code ec;
+            const json::value u = json::parse(v, ec);
+            if (ok && !ec && u.is_string()) audit.setOsUser(std::string(u.get_string()));
+        });
+        json::object args{{"dir", persist.dataDir()}};
+        ports.host.invoke("data_path", json::serialize(args), [this](bool ok, const std::string& v) {
+            json::error_code ec;
+            const json::value p = json::parse(v, ec);
+            if (!ok || ec || !p.is_string()) return;
+            persist.setAppDataPath(std::string(p.get_string()));
+            persist.updateStoreMode();
+        });
+    }
+    frame.applyZoom(frame.getZoom());
+    initialised_ = true;
+}
+
+void Core::refreshAfterStateChange() {
+    frame.renderAll();
+    frame.updateOrgLine();
+    undo.updateUndoUI();
+}
+
+bool Core::flush() { return initialised_ ? persist.flushOnUnload() : false; }
+
+EventResult Core::onEvent(std::string_view eventJson) {
+    auto e = parseEvent(eventJson);
+    if (!e) return {};
+    return onEvent(*e);
+}
+
+EventResult Core::onEvent(const Event& e) {
+    // Cross-cutting reactions that must not stop the event from reaching its own route.
+    if (e.type == "click" && frame.menuOpen() && !e.withId("mainMenu") && !e.withData("menubtn")) frame.toggleMenu(false);
+    if (e.type == "focusin" && e.withData("undoField")) undo.onFieldFocus();
+    if (e.type == "blur" && e.withData("undoField")) undo.onFieldBlur();
+    return router.dispatch(e);
+}
+
+}  // namespace meridal

@@ -1,0 +1,53 @@
+#pragma once
+// The application core: the state record and every subsystem, wired to the ports.
+#include <string_view>
+
+#include "platform/ports.hpp"
+#include "shell/events.hpp"
+#include "shell/frame.hpp"
+#include "state/audit.hpp"
+#include "state/data_management.hpp"
+#include "state/persistence.hpp"
+#include "state/state.hpp"
+#include "state/undo.hpp"
+
+namespace meridal {
+
+inline constexpr const char* APP_VERSION = MERIDAL_VERSION;
+inline constexpr const char* DOCUMENT_TITLE = "Meridal - NIS-2 & VdS 10100 Umsetzungsmanager";
+
+class Core {
+public:
+    explicit Core(Ports p);
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
+    Ports ports;
+    State state;
+    Router router;
+    Frame frame;
+    Persistence persist;
+    Undo undo;
+    Audit audit;
+    DataManagement dataManagement;
+
+    // Entry point: frame, then (in the host) the data file, then init.
+    void boot();
+    void init();
+    EventResult onEvent(std::string_view eventJson);
+    EventResult onEvent(const Event& e);
+    // Window closing / page unload. True when a save is on its way to the host.
+    bool flush();
+
+    bool inHost() const { return ports.host.present(); }
+    LocalTime localTime() const;
+    // After undo, redo or a folder change: redraw everything that shows the record.
+    void refreshAfterStateChange();
+    bool initialised() const { return initialised_; }
+
+private:
+    void registerRoutes();
+    bool initialised_ = false;
+};
+
+}  // namespace meridal

@@ -1,0 +1,88 @@
+#pragma once
+// The page frame: header, tabs and views, history, main menu, zoom, toast, confirmation.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace meridal {
+
+class Core;
+class Router;
+
+struct ConfirmOptions {
+    std::string title = "Bestätigung";
+    std::string message;
+    bool html = false;                 // message is markup from the HTML builder
+    std::optional<std::string> confirmText;
+    std::string cancelText = "Abbrechen";
+    bool danger = false;
+    std::shared_ptr<ConfirmOptions> step2;
+};
+
+struct ViewDef {
+    std::string key;
+    std::string tabLabel;              // empty: reached from the menu only
+    bool rebuildOnShow = false;
+    std::function<std::string()> render;  // null: the feature has not landed yet
+};
+
+class Frame {
+public:
+    explicit Frame(Core& core);
+
+    void renderShell();
+    // Features give their view a renderer; `rebuildOnShow` views are drawn on every display.
+    void setView(const std::string& key, std::function<std::string()> render, bool rebuildOnShow);
+    void renderView(const std::string& key);
+    void renderAll();
+
+    void switchTab(const std::string& key);
+    void navBack();
+    void navFwd();
+    const std::vector<std::string>& history() const { return history_; }
+    int historyPos() const { return ptr_; }
+    const std::string& currentView() const { return current_; }
+
+    void toggleMenu(std::optional<bool> open = std::nullopt);
+    bool menuOpen() const { return menuOpen_; }
+
+    double getZoom() const;
+    void setZoom(double z);
+    void applyZoom(double z);
+
+    void toast(const std::string& msg);
+
+    void uiConfirm(ConfirmOptions opts, std::function<void()> onConfirm);
+    bool confirmOpen() const { return confirm_ != nullptr; }
+    void confirmAnswer(bool ok);
+
+    void updateOrgLine();
+    void updateUndoUI(std::size_t undoCount, std::size_t redoCount);
+    void measureHeader();
+
+    void registerRoutes(Router& r);
+    const std::vector<ViewDef>& views() const { return views_; }
+
+private:
+    ViewDef* find(const std::string& key);
+    void updateNavButtons();
+    void showConfirmStage();
+    std::string menuHtml() const;
+
+    Core& core_;
+    std::vector<ViewDef> views_;
+    std::vector<std::string> history_;
+    int ptr_ = -1;
+    bool navGuard_ = false;
+    std::string current_;
+    bool menuOpen_ = false;
+    struct PendingConfirm {
+        ConfirmOptions opts;
+        std::function<void()> action;
+    };
+    std::unique_ptr<PendingConfirm> confirm_;
+};
+
+}  // namespace meridal

@@ -1,0 +1,36 @@
+// The one place that maps events to handlers. Order matters: the first matching route wins,
+// so the confirmation overlay comes first and specific attributes before general ones.
+#include "shell/core.hpp"
+
+namespace meridal {
+
+void Core::registerRoutes() {
+    frame.registerRoutes(router);  // confirmation, tabs, history, menu, zoom
+
+    router.onData("click", "undo", [this](const Event&, const EventNode&, EventResult&) { undo.undo(); });
+    router.onData("click", "redo", [this](const Event&, const EventNode&, EventResult&) { undo.redo(); });
+    router.onAny("keydown", [this](const Event& e, EventResult& r) {
+        const bool mod = e.ctrl || e.meta;
+        if (!mod) return false;
+        const std::string k = e.key;
+        if ((k == "z" || k == "Z") && !e.shift) {
+            // Inside a text field the field's own undo works.
+            if (e.editable || undo.undoCount() == 0) return false;
+            undo.undo();
+            r.preventDefault = true;
+            return true;
+        }
+        const bool redoKey = ((k == "y" || k == "Y") && !e.editable) || ((k == "z" || k == "Z") && e.shift);
+        if (redoKey && undo.redoCount() > 0) {
+            undo.redo();
+            r.preventDefault = true;
+            return true;
+        }
+        return false;
+    });
+
+    audit.registerRoutes(router);
+    dataManagement.registerRoutes(router);
+}
+
+}  // namespace meridal

@@ -1,0 +1,109 @@
+#include "shell/text.hpp"
+
+#include <cstdint>
+
+namespace meridal {
+namespace {
+
+// Decodes one UTF-8 code point at `i` (invalid bytes pass through as themselves).
+char32_t next(std::string_view s, std::size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (i + std::size_t(len) > s.size()) len = 1;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + std::size_t(k)]) & 0x3F);
+    i += std::size_t(len);
+    return cp;
+}
+
+void append(std::string& out, char32_t cp) {
+    if (cp < 0x80) out += char(cp);
+    else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
+    else if (cp < 0x10000) { out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
+    else { out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
+}
+
+char32_t lowerCp(char32_t cp) {
+    if (cp >= 'A' && cp <= 'Z') return cp + 32;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;
+    return cp;
+}
+
+// Base letter of a Latin-1 accented letter (already lower case), for accent-blind sorting.
+const char* baseOf(char32_t cp) {
+    switch (cp) {
+        case 0xE0: case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: return "a";
+        case 0xE6: return "ae";
+        case 0xE7: return "c";
+        case 0xE8: case 0xE9: case 0xEA: case 0xEB: return "e";
+        case 0xEC: case 0xED: case 0xEE: case 0xEF: return "i";
+        case 0xF1: return "n";
+        case 0xF2: case 0xF3: case 0xF4: case 0xF5: case 0xF6: case 0xF8: return "o";
+        case 0xF9: case 0xFA: case 0xFB: case 0xFC: return "u";
+        case 0xFD: case 0xFF: return "y";
+        case 0xDF: return "ss";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string lowerDe(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) append(out, lowerCp(next(s, i)));
+    return out;
+}
+
+std::string collationKey(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t cp = lowerCp(next(s, i));
+        if (const char* b = baseOf(cp)) out += b;
+        else append(out, cp);
+    }
+    return out;
+}
+
+int compareDe(std::string_view a, std::string_view b) {
+    const int c = collationKey(a).compare(collationKey(b));
+    if (c != 0) return c;
+    return std::string(a).compare(std::string(b));
+}
+
+std::string collapseSpaces(std::string_view s) {
+    std::string out;
+    bool space = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            space = true;
+            continue;
+        }
+        if (space && !out.empty()) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+std::size_t utf8Length(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        next(s, i);
+        ++n;
+    }
+    return n;
+}
+
+std::string cutText(std::string_view s, std::size_t max, std::size_t keep) {
+    if (utf8Length(s) <= max) return std::string(s);
+    std::size_t i = 0, n = 0;
+    while (i < s.size() && n < keep) {
+        next(s, i);
+        ++n;
+    }
+    return std::string(s.substr(0, i)) + "…";
+}
+
+}  // namespace meridal

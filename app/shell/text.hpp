@@ -1,0 +1,20 @@
+#pragma once
+// Text helpers shared by every view: German collation, case folding, cutting.
+#include <string>
+#include <string_view>
+
+namespace meridal {
+
+// Lower case for ASCII and the German/Latin-1 letters (UTF-8).
+std::string lowerDe(std::string_view s);
+// Sort key for German collation ignoring case and accents ("Ärger" next to "arg").
+std::string collationKey(std::string_view s);
+// <0, 0, >0 like localeCompare(…, 'de', {sensitivity: 'base'}), ties broken by the raw text.
+int compareDe(std::string_view a, std::string_view b);
+// Runs of white space become one space, then trimmed.
+std::string collapseSpaces(std::string_view s);
+// Texts longer than `max` characters (code points) keep their first `keep` plus "…".
+std::string cutText(std::string_view s, std::size_t max, std::size_t keep);
+std::size_t utf8Length(std::string_view s);
+
+}  // namespace meridal

@@ -1,0 +1,261 @@
+#include "state/state.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "shell/dates.hpp"
+
+namespace meridal {
+namespace {
+
+constexpr const char* kTopLevel[] = {"assessments", "register", "docs", "docMeta", "customDocs", "bia",
+                                     "riskControls", "riskNis2", "lieferanten", "lieferantenAssessments",
+                                     "auditLog", "settings"};
+constexpr const char* kListFields[] = {"customDocs", "lieferanten", "auditLog"};
+
+bool isListField(std::string_view k) {
+    for (const char* f : kListFields)
+        if (k == f) return true;
+    return false;
+}
+
+// JavaScript truthiness: what "only if present" means for the first four fields.
+bool truthy(const json::value& v) {
+    if (v.is_null()) return false;
+    if (v.is_bool()) return v.get_bool();
+    if (v.is_int64()) return v.get_int64() != 0;
+    if (v.is_uint64()) return v.get_uint64() != 0;
+    if (v.is_double()) return v.get_double() != 0 && !std::isnan(v.get_double());
+    if (v.is_string()) return !v.get_string().empty();
+    return true;
+}
+
+json::object defaultKi() {
+    return {{"base", KI_DEFAULT_BASE}, {"model", KI_DEFAULT_MODEL}, {"embed", KI_DEFAULT_EMBED}, {"enabled", true}};
+}
+
+bool isIsoDateShape(const json::value& v) {
+    if (!v.is_string()) return false;
+    const auto& s = v.get_string();
+    if (s.size() != 10) return false;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? s[i] != '-' : !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+}
+
+// parseInt() as the stored settings were written by: leading integer, else nothing.
+std::optional<double> parseIntLike(const json::value& v) {
+    if (v.is_int64()) return double(v.get_int64());
+    if (v.is_uint64()) return double(v.get_uint64());
+    if (v.is_double()) {
+        const double d = v.get_double();
+        if (!std::isfinite(d)) return std::nullopt;
+        return std::trunc(d);
+    }
+    if (!v.is_string()) return std::nullopt;
+    std::string s = trim(std::string_view(v.get_string()));
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    double n = 0;
+    std::size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        n = n * 10 + (s[i++] - '0');
+        ++digits;
+    }
+    if (!digits) return std::nullopt;
+    return neg ? -n : n;
+}
+
+void forceObject(json::object& o, std::string_view key) {
+    if (!o[key].is_object()) o[key] = json::object();
+}
+
+void migrateLegacySuppliers(State& s) {
+    auto& assessments = s.field("lieferantenAssessments");
+    for (const auto& el : s.list("lieferanten")) {
+        if (!el.is_object()) continue;
+        const auto& o = el.get_object();
+        const std::string name = trim(textOf(findKey(o, "name")));
+        if (name.empty()) continue;
+        std::string key;
+        for (unsigned char c : name) key += static_cast<char>(std::tolower(c));
+        if (assessments.contains(key)) continue;
+        json::object entry;
+        const json::value* kat = findKey(o, "kategorie");
+        if (kat && kat->is_string()) entry["kategorie"] = *kat;
+        const json::value* old = findKey(o, "assessments");
+        entry["assessments"] = old && old->is_array() ? *old : json::array();
+        assessments[key] = std::move(entry);
+    }
+}
+
+// Hooks for the register and document migrations; they get their rules with those features.
+void migrateDataset(State&) {}
+void migrateScrmOwnerRow(State&) {}
+void migrateR1ToDocMeta(State&) {}
+
+}  // namespace
+
+const json::value* findKey(const json::object& o, std::string_view key) {
+    auto it = o.find(key);
+    return it == o.end() ? nullptr : &it->value();
+}
+
+std::string textOf(const json::value* v) {
+    if (!v) return {};
+    if (v->is_string()) return std::string(v->get_string());
+    if (v->is_int64()) return std::to_string(v->get_int64());
+    if (v->is_uint64()) return std::to_string(v->get_uint64());
+    if (v->is_double()) return json::serialize(*v);
+    if (v->is_bool()) return v->get_bool() ? "true" : "false";
+    return {};
+}
+
+std::string trim(std::string_view s) {
+    const char* ws = " \t\r\n\f\v";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(ws) - b + 1));
+}
+
+bool isBlank(std::string_view s) { return trim(s).empty(); }
+
+json::object blankKunde() {
+    return {{"organisation", ""}, {"strasse", ""}, {"plz", ""},   {"ort", ""},     {"land", "Deutschland"},
+            {"ansprechpartner", ""}, {"rolle", ""}, {"email", ""}, {"telefon", ""}, {"isb", ""},
+            {"geltungsbereich", ""}, {"branche", ""}, {"mitarbeiter", ""}, {"logo", ""}};
+}
+
+json::object& ensureKunde(State& s) {
+    auto& settings = s.settings();
+    if (!settings["kunde"].is_object()) settings["kunde"] = blankKunde();
+    auto& k = settings["kunde"].as_object();
+    for (const auto& [key, value] : blankKunde())
+        if (!k.contains(key)) k[key] = value;
+    return k;
+}
+
+json::object initialState() {
+    json::object root;
+    for (const char* f : kTopLevel) {
+        if (std::string_view(f) == "settings") continue;
+        root[f] = isListField(f) ? json::value(json::array()) : json::value(json::object());
+    }
+    root["settings"] = json::object{{"group", "vds"},   {"filterStatus", "alle"}, {"filterVerb", "alle"},
+                                    {"filterTier", "alle"}, {"search", ""},        {"kunde", blankKunde()},
+                                    {"onboarding", json::object()}, {"onboardingOpen", json::object()},
+                                    {"schulungChecks", json::object()}, {"regext", json::object()},
+                                    {"encOffered", false}, {"ki", defaultKi()}};
+    return root;
+}
+
+std::string mondayOfWeek(const LocalTime& t) {
+    const std::int64_t localMs = t.nowMs + std::int64_t(t.utcOffsetMinutes) * 60000;
+    std::int64_t days = localMs / 86400000;
+    if (localMs % 86400000 < 0) --days;
+    // 1970-01-01 was a Thursday: weekday index with Monday = 0.
+    const std::int64_t weekday = ((days + 3) % 7 + 7) % 7;
+    return isoDate(civilFromEpochMs((days - weekday) * 86400000));
+}
+
+bool isEnvelope(const json::value& v) {
+    if (!v.is_object()) return false;
+    const auto* f = findKey(v.get_object(), "format");
+    return f && f->is_string() && f->get_string() == ENVELOPE_FORMAT;
+}
+
+bool isEnvelopeText(std::string_view text) {
+    json::error_code ec;
+    const json::value v = json::parse(text, ec);
+    return !ec && isEnvelope(v);
+}
+
+LoadResult loadState(State& s, std::optional<std::string_view> text, const LocalTime& t) {
+    LoadResult result = LoadResult::Nothing;
+    if (s.root.empty()) s.root = initialState();
+    // Make sure every field exists, in its order, before anything is merged in.
+    for (const char* f : kTopLevel)
+        if (!s.root.contains(f)) s.root[f] = isListField(f) ? json::value(json::array()) : json::value(json::object());
+    if (!s.root["settings"].is_object()) s.root["settings"] = initialState()["settings"];
+
+    if (text) {
+        json::error_code ec;
+        json::value parsed = json::parse(*text, ec);
+        if (ec || !parsed.is_object()) {
+            result = LoadResult::Unreadable;
+        } else if (isEnvelope(parsed)) {
+            result = LoadResult::Envelope;
+        } else {
+            result = LoadResult::Merged;
+            auto& in = parsed.as_object();
+            for (const char* f : {"assessments", "register", "docs", "customDocs"})
+                if (auto* v = findKey(in, f); v && truthy(*v)) s.root[f] = *v;
+            for (const char* f : {"docMeta", "bia", "riskControls", "riskNis2", "lieferantenAssessments"})
+                if (auto* v = findKey(in, f); v && v->is_object()) s.root[f] = *v;
+            for (const char* f : {"lieferanten", "auditLog"})
+                if (auto* v = findKey(in, f); v && v->is_array()) s.root[f] = *v;
+            if (auto* v = findKey(in, "settings"); v && v->is_object())
+                for (const auto& [k, val] : v->get_object()) s.settings()[k] = val;
+            // Keys a newer version wrote survive a load–save cycle.
+            for (const auto& [k, val] : in) {
+                bool known = k == "_meta";
+                for (const char* f : kTopLevel) known = known || k == f;
+                if (!known) s.root[k] = val;
+            }
+        }
+    }
+
+    for (const char* f : kTopLevel) {
+        if (std::string_view(f) == "settings") continue;
+        if (isListField(f)) {
+            if (!s.root[f].is_array()) s.root[f] = json::array();
+        } else if (!s.root[f].is_object()) {
+            s.root[f] = json::object();
+        }
+    }
+
+    auto& log = s.list("auditLog");
+    if (log.size() > AUDIT_MAX) log.erase(log.begin(), log.begin() + std::ptrdiff_t(log.size() - AUDIT_MAX));
+
+    migrateLegacySuppliers(s);
+
+    auto& st = s.settings();
+    for (const char* k : {"onboarding", "onboardingOpen", "planTasks", "ganttOpen", "schulungChecks", "regext",
+                          "notfall", "regcolorder", "regcolwidth"})
+        forceObject(st, k);
+    if (!isIsoDateShape(st["planStart"])) st["planStart"] = mondayOfWeek(t);
+    if (!st["encOffered"].is_bool()) st["encOffered"] = false;
+
+    if (!st["ki"].is_object()) st["ki"] = json::object();
+    auto& ki = st["ki"].as_object();
+    const json::object kiDefaults = defaultKi();
+    for (const char* k : {"base", "model", "embed"}) {
+        const json::value& v = ki[k];
+        if (!v.is_string() || isBlank(std::string_view(v.get_string()))) ki[k] = kiDefaults.at(k);
+    }
+    if (!ki["enabled"].is_bool()) ki["enabled"] = true;
+
+    int zoom = 100;
+    if (auto* z = findKey(st, "regZoom"))
+        if (auto n = parseIntLike(*z)) zoom = int(std::floor(*n / 10.0 + 0.5)) * 10;
+    st["regZoom"] = std::max(80, std::min(120, zoom));
+
+    ensureKunde(s);
+
+    for (auto* migrate : {&migrateDataset, &migrateScrmOwnerRow, &migrateR1ToDocMeta}) {
+        try {
+            migrate(s);
+        } catch (...) {
+            // A broken migration must not stop the start; the data stay as loaded.
+        }
+    }
+    return result;
+}
+
+std::string serializeState(const State& s) { return json::serialize(s.root); }
+
+}  // namespace meridal

@@ -1,0 +1,69 @@
+#pragma once
+// The one state record: an ordered JSON tree that keeps key order and unknown keys.
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace meridal {
+
+namespace json = boost::json;
+
+inline constexpr const char* STORAGE_KEY = "vds10100_standalone_v1";
+inline constexpr const char* DATADIR_KEY = "vds10100_datadir";
+inline constexpr const char* EDITOR_KEY = "vds10100_editor";
+inline constexpr const char* ZOOM_KEY = "vds10100_zoom";
+inline constexpr int SCHEMA_VERSION = 2;
+inline constexpr int DATASET_VERSION = 3;
+inline constexpr std::size_t AUDIT_MAX = 2000;
+inline constexpr const char* ENVELOPE_FORMAT = "vds-aes-gcm-1";
+inline constexpr const char* KI_DEFAULT_BASE = "http://localhost:11434";
+inline constexpr const char* KI_DEFAULT_MODEL = "korvant-nis2";
+inline constexpr const char* KI_DEFAULT_EMBED = "bge-m3";
+
+struct State {
+    json::object root;
+
+    json::object& settings() { return root["settings"].as_object(); }
+    const json::object& settings() const { return root.at("settings").as_object(); }
+    json::object& field(std::string_view key) { return root[key].as_object(); }
+    json::array& list(std::string_view key) { return root[key].as_array(); }
+    const json::array& list(std::string_view key) const { return root.at(key).as_array(); }
+};
+
+// Every top-level field at its empty value and the initial settings.
+json::object initialState();
+json::object blankKunde();
+json::object& ensureKunde(State& s);
+
+// Local-time facts loadState needs (the planning start defaults to this week's Monday).
+struct LocalTime {
+    std::int64_t nowMs = 0;
+    int utcOffsetMinutes = 0;
+};
+std::string mondayOfWeek(const LocalTime& t);
+
+enum class LoadResult {
+    Nothing,     // no text given
+    Merged,      // a record was read and merged
+    Envelope,    // an encryption envelope: left alone
+    Unreadable,  // text that is not a JSON object: ignored
+};
+
+// Parses and merges `text` into `s`, then normalises and migrates. Never throws.
+LoadResult loadState(State& s, std::optional<std::string_view> text, const LocalTime& t);
+
+bool isEnvelope(const json::value& v);
+bool isEnvelopeText(std::string_view text);
+
+std::string serializeState(const State& s);
+
+// Small typed readers that tolerate any kind.
+std::string textOf(const json::value* v);
+const json::value* findKey(const json::object& o, std::string_view key);
+bool isBlank(std::string_view s);
+std::string trim(std::string_view s);
+
+}  // namespace meridal

@@ -1,0 +1,49 @@
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { launchHost, sleep, waitFor } from './harness.mjs';
+
+const dataFile = (host) => join(host.home, 'data', 'de.meridal.workbench', 'vds10100-data.json');
+const ready = (host) => waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+
+async function typeUser(host, text) {
+  await host.page.click('#menuBtn');
+  await host.page.click('[data-menu="audit"]');
+  await host.page.waitForSelector('#auditCurrentUser');
+  await host.page.focus('#auditCurrentUser');
+  await host.page.keyboard.type(text, { delay: 20 });
+}
+
+test('the data file holds what the screen shows', async () => {
+  const host = await launchHost();
+  try {
+    await ready(host);
+    await typeUser(host, 'Dr. Jörg Weiß');
+    await waitFor(() => existsSync(dataFile(host)) && readFileSync(dataFile(host), 'utf8').includes('Dr. Jörg Weiß'), 5000, 'Datei');
+    const onScreen = await host.page.$eval('#auditCurrentUser', (el) => el.value);
+    const saved = JSON.parse(readFileSync(dataFile(host), 'utf8'));
+    assert.equal(saved.settings.currentUser, onScreen);
+    const status = await host.page.$eval('#hdrStoreMode', (el) => el.textContent);
+    assert.equal(status, '· Speicher: lokale Datei (Desktop)');
+    const tip = await host.page.$eval('#hdrSaveStatus', (el) => el.title);
+    assert.equal(tip, `Gespeichert in: ${dataFile(host)} (Desktop-App, App-Datenordner).`);
+  } finally {
+    await host.close();
+  }
+});
+
+test('closing the window right after typing keeps the text', async () => {
+  const host = await launchHost();
+  try {
+    await ready(host);
+    await typeUser(host, 'Zuletzt getippt');
+    await sleep(100);
+    host.page.evaluate(() => window.close()).catch(() => {});
+    const code = await Promise.race([host.exited, sleep(5000).then(() => 'läuft noch')]);
+    assert.equal(code, 0);
+    assert.equal(JSON.parse(readFileSync(dataFile(host), 'utf8')).settings.currentUser, 'Zuletzt getippt');
+  } finally {
+    await host.close();
+  }
+});

@@ -1,0 +1,164 @@
+#pragma once
+// Recording fakes of the core's ports, and a core wired to them, for native tests.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/core.hpp"
+
+namespace meridal::test {
+
+struct FakeClock final : Clock {
+    std::int64_t now = 1765800000000;  // 2025-12-15T12:00:00Z
+    int offset = 60;
+    std::int64_t nowMs() const override { return now; }
+    int utcOffsetMinutes(std::int64_t) const override { return offset; }
+};
+
+struct FakeTimers final : Timers {
+    explicit FakeTimers(FakeClock& c) : clock(c) {}
+    struct Pending {
+        std::int64_t due;
+        std::uint64_t seq;
+        std::function<void()> fn;
+    };
+    FakeClock& clock;
+    std::map<std::string, Pending, std::less<>> pending;
+    std::uint64_t seq = 0;
+    void start(std::string_view name, int ms, std::function<void()> fn) override {
+        pending[std::string(name)] = {clock.now + ms, seq++, std::move(fn)};
+    }
+    void cancel(std::string_view name) override {
+        if (auto it = pending.find(name); it != pending.end()) pending.erase(it);
+    }
+    bool has(std::string_view name) const { return pending.find(name) != pending.end(); }
+    // Moves the clock forward, firing due timers in time order.
+    void advance(std::int64_t ms);
+};
+
+struct FakeDom final : Dom {
+    std::map<std::string, std::string, std::less<>> html, text, values, styles;
+    std::map<std::string, std::string, std::less<>> attrs;  // selector + "|" + name
+    std::map<std::string, bool, std::less<>> classes;        // selector + "|" + class
+    std::string title;
+    std::vector<std::string> focused;
+    void setHtml(std::string_view id, std::string_view h) override { html[std::string(id)] = std::string(h); }
+    void setTitle(std::string_view t) override { title = std::string(t); }
+    void setText(std::string_view s, std::string_view t) override { text[std::string(s)] = std::string(t); }
+    void setAttr(std::string_view s, std::string_view n, std::string_view v) override {
+        attrs[std::string(s) + "|" + std::string(n)] = std::string(v);
+    }
+    void removeAttr(std::string_view s, std::string_view n) override { attrs.erase(std::string(s) + "|" + std::string(n)); }
+    void setClass(std::string_view s, std::string_view c, bool on) override {
+        classes[std::string(s) + "|" + std::string(c)] = on;
+    }
+    void setValue(std::string_view s, std::string_view v) override { values[std::string(s)] = std::string(v); }
+    void setStyle(std::string_view s, std::string_view p, std::string_view v) override {
+        styles[std::string(s) + "|" + std::string(p)] = std::string(v);
+    }
+    void focus(std::string_view s) override { focused.emplace_back(s); }
+    void scrollIntoView(std::string_view, bool) override {}
+    void scrollToTop() override {}
+    double measureHeight(std::string_view) override { return 108; }
+    bool hasAttr(const std::string& sel, const std::string& name) const { return attrs.count(sel + "|" + name) > 0; }
+    bool hasClass(const std::string& sel, const std::string& cls) const {
+        auto it = classes.find(sel + "|" + cls);
+        return it != classes.end() && it->second;
+    }
+};
+
+struct FakeHost final : Host {
+    struct Call {
+        std::string op, args;
+        Callback done;
+    };
+    bool isPresent = false;
+    std::vector<Call> calls;
+    // When set, answers every call at once: (op, args) → (ok, valueJson).
+    std::function<std::pair<bool, std::string>(const std::string&, const std::string&)> responder;
+    bool present() const override { return isPresent; }
+    void invoke(std::string_view op, std::string_view args, Callback done) override {
+        calls.push_back({std::string(op), std::string(args), done});
+        if (responder) {
+            auto [ok, v] = responder(std::string(op), std::string(args));
+            if (done) done(ok, v);
+        }
+    }
+    std::vector<const Call*> callsOf(const std::string& op) const {
+        std::vector<const Call*> r;
+        for (const auto& c : calls)
+            if (c.op == op) r.push_back(&c);
+        return r;
+    }
+};
+
+struct FakeStorage final : Storage {
+    std::map<std::string, std::string, std::less<>> items;
+    bool full = false;
+    int writes = 0;
+    std::optional<std::string> get(std::string_view k) override {
+        auto it = items.find(k);
+        if (it == items.end()) return std::nullopt;
+        return it->second;
+    }
+    bool set(std::string_view k, std::string_view v) override {
+        ++writes;
+        if (full) return false;
+        items[std::string(k)] = std::string(v);
+        return true;
+    }
+    void remove(std::string_view k) override {
+        if (auto it = items.find(k); it != items.end()) items.erase(it);
+    }
+};
+
+struct FakeFiles final : Files {
+    struct Download {
+        std::string name, content, mime;
+    };
+    std::vector<Download> downloads;
+    bool fail = false;
+    bool download(std::string_view n, std::string_view c, std::string_view m) override {
+        if (fail) return false;
+        downloads.push_back({std::string(n), std::string(c), std::string(m)});
+        return true;
+    }
+};
+
+struct FakeCrypto final : Crypto {
+    bool available() const override { return true; }
+};
+
+// A core on fakes. `boot()` runs the real start-up path.
+struct TestApp {
+    FakeClock clock;
+    FakeTimers timers{clock};
+    FakeDom dom;
+    FakeHost host;
+    FakeStorage storage;
+    FakeFiles files;
+    FakeCrypto crypto;
+    std::unique_ptr<Core> core;
+
+    explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
+    Core& make() {
+        core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto});
+        return *core;
+    }
+    Core& boot() {
+        make().boot();
+        return *core;
+    }
+    // A DOM event as the runtime would send it.
+    EventResult event(const std::string& type, std::vector<EventNode> chain, std::optional<std::string> value = std::nullopt);
+    EventResult key(const std::string& key, bool ctrl, bool shift = false, bool editable = false);
+    std::string toast() const;
+    std::string storedRecord() { return storage.get(STORAGE_KEY).value_or(""); }
+};
+
+EventNode node(std::string tag, std::map<std::string, std::string, std::less<>> data, std::string id = {});
+
+}  // namespace meridal::test

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "fakes/fake_ports.hpp"
+
+using namespace meridal;
+using namespace meridal::test;
+
+namespace {
+
+int saveDbCalls(const TestApp& t) { return int(t.host.callsOf("save_db").size()); }
+
+std::string argOf(const std::string& argsJson, const char* key) {
+    const json::value v = json::parse(argsJson);
+    return textOf(findKey(v.as_object(), key));
+}
+
+TEST(Persistence, TypingBurstGivesOneSave400msAfterTheLastKey) {
+    TestApp t;
+    Core& c = t.boot();
+    const int before = t.storage.writes;
+    for (int i = 0; i < 10; ++i) {
+        c.state.settings()["search"] = std::string(std::size_t(i + 1), 'x');
+        c.persist.debounceSave();
+        t.timers.advance(90);
+    }
+    EXPECT_EQ(t.storage.writes, before);
+    t.timers.advance(309);
+    EXPECT_EQ(t.storage.writes, before);
+    t.timers.advance(1);
+    EXPECT_EQ(t.storage.writes, before + 1);
+    EXPECT_NE(t.storedRecord().find("\"search\":\"xxxxxxxxxx\""), std::string::npos);
+    t.timers.advance(5000);
+    EXPECT_EQ(t.storage.writes, before + 1);
+}
+
+TEST(Persistence, FullBrowserStorageIsReportedButNotInTheHost) {
+    TestApp browser;
+    Core& b = browser.boot();
+    browser.storage.full = true;
+    b.persist.saveState();
+    EXPECT_EQ(browser.toast(), "Speichern fehlgeschlagen (Speicher voll?)");
+    EXPECT_EQ(browser.dom.text["#saveIndicator"], "Nicht gespeichert");
+    EXPECT_EQ(browser.dom.text["#hdrSaveText"], "Nicht gespeichert (Speicher voll?)");
+
+    TestApp host(true);
+    host.host.responder = [](const std::string&, const std::string&) { return std::pair{true, std::string("null")}; };
+    Core& h = host.boot();
+    host.storage.full = true;
+    h.persist.saveState();
+    EXPECT_EQ(host.toast(), "");
+    EXPECT_EQ(host.dom.text["#saveIndicator"].rfind("Gespeichert ✓ ", 0), 0u);
+    EXPECT_EQ(saveDbCalls(host), 1);
+}
+
+TEST(Persistence, EveryTargetGetsTheSameTextAndHostFailuresAreIgnored) {
+    TestApp t(true);
+    t.host.responder = [](const std::string& op, const std::string&) {
+        return op == "save_db" ? std::pair{false, std::string("Zugriff verweigert")} : std::pair{true, std::string("null")};
+    };
+    Core& c = t.boot();
+    t.storage.items["vds10100_datadir"] = "/srv/isms";
+    c.state.settings()["search"] = "Prüfung";
+    c.persist.saveState();
+    const auto saves = t.host.callsOf("save_db");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(argOf(saves[0]->args, "data"), t.storedRecord());
+    EXPECT_EQ(argOf(saves[0]->args, "dir"), "/srv/isms");
+    EXPECT_EQ(t.toast(), "");
+    EXPECT_EQ(t.dom.text["#saveIndicator"].rfind("Gespeichert ✓ ", 0), 0u);
+}
+
+TEST(Persistence, ReadOnlyKeepsTheLocalCopyButNeverWritesTheSharedFile) {
+    TestApp t(true);
+    t.host.responder = [](const std::string&, const std::string&) { return std::pair{true, std::string("null")}; };
+    Core& c = t.boot();
+    c.persist.readOnly = true;
+    c.state.settings()["search"] = "nur lokal";
+    c.persist.saveState();
+    EXPECT_EQ(saveDbCalls(t), 0);
+    EXPECT_NE(t.storedRecord().find("nur lokal"), std::string::npos);
+    EXPECT_EQ(t.dom.text["#saveIndicator"].rfind("Gespeichert ✓ ", 0), 0u);
+}
+
+TEST(Persistence, TheDataFileWinsAtStartInTheHost) {
+    TestApp t(true);
+    t.storage.items[STORAGE_KEY] = R"({"settings":{"group":"vds","search":"alt"}})";
+    t.host.responder = [](const std::string& op, const std::string&) {
+        if (op == "load_db") return std::pair{true, std::string(R"("{\"settings\":{\"search\":\"aus Datei\"}}")")};
+        return std::pair{true, std::string("null")};
+    };
+    Core& c = t.boot();
+    EXPECT_EQ(c.state.settings().at("search"), "aus Datei");
+    EXPECT_EQ(t.storedRecord(), R"({"settings":{"search":"aus Datei"}})");
+    EXPECT_EQ(t.dom.text["#hdrStoreMode"], "· Speicher: lokale Datei (Desktop)");
+}
+
+TEST(Persistence, AnUnreadableDataFileIsKeptBeforeItIsOverwritten) {
+    TestApp t(true);
+    std::vector<std::string> order;
+    bool keepWorks = false;
+    t.host.responder = [&](const std::string& op, const std::string&) {
+        order.push_back(op);
+        if (op == "load_db") return std::pair{true, std::string(R"("{\"assessments\":{\"VdS10100-4.2-01\":")")};
+        if (op == "keep_unreadable")
+            return keepWorks ? std::pair{true, std::string(R"("vds10100-data.unlesbar-20251215-130000.json")")}
+                             : std::pair{false, std::string("Datenträger voll")};
+        return std::pair{true, std::string("null")};
+    };
+    Core& c = t.boot();
+    EXPECT_TRUE(c.persist.dataFileDamaged());
+    c.persist.saveState();
+    EXPECT_EQ(saveDbCalls(t), 0) << "no write over a file that could not be kept";
+    EXPECT_NE(t.toast().find("nicht überschrieben"), std::string::npos);
+    keepWorks = true;
+    c.persist.saveState();
+    EXPECT_EQ(saveDbCalls(t), 1);
+    EXPECT_NE(t.toast().find("vds10100-data.unlesbar-20251215-130000.json"), std::string::npos);
+    c.persist.saveState();
+    EXPECT_EQ(int(t.host.callsOf("keep_unreadable").size()), 2) << "kept once, then written normally";
+    EXPECT_EQ(saveDbCalls(t), 2);
+}
+
+TEST(Persistence, AnUnreadableStorageCopyIsKeptInTheBrowser) {
+    TestApp t;
+    t.storage.items[STORAGE_KEY] = "{\"settings\":{\"group\":";
+    Core& c = t.boot();
+    EXPECT_TRUE(c.persist.storageDamaged());
+    c.persist.saveState();
+    bool kept = false;
+    for (const auto& [k, v] : t.storage.items)
+        if (k.rfind(std::string(STORAGE_KEY) + "_unlesbar_", 0) == 0) kept = v == "{\"settings\":{\"group\":";
+    EXPECT_TRUE(kept);
+    EXPECT_NE(t.toast().find("nicht lesbar"), std::string::npos);
+    EXPECT_EQ(t.storedRecord().front(), '{');
+    EXPECT_NO_THROW(json::parse(t.storedRecord()));
+}
+
+TEST(Persistence, AnEncryptedRecordThatWasNotOpenedIsNeverOverwritten) {
+    TestApp t;
+    const std::string envelope = R"({"format":"vds-aes-gcm-1","salt":"AA==","iv":"AA==","data":"AA=="})";
+    t.storage.items[STORAGE_KEY] = envelope;
+    Core& c = t.boot();
+    c.persist.saveState();
+    EXPECT_EQ(t.storedRecord(), envelope);
+}
+
+TEST(Persistence, FlushOnUnloadWritesThePendingTypingAtOnce) {
+    TestApp t(true);
+    t.host.responder = [](const std::string&, const std::string&) { return std::pair{true, std::string("null")}; };
+    Core& c = t.boot();
+    c.state.settings()["search"] = "kurz vor dem Schließen";
+    c.persist.debounceSave();
+    t.timers.advance(100);
+    EXPECT_TRUE(c.flush());
+    EXPECT_FALSE(t.timers.has("debounceSave"));
+    ASSERT_EQ(saveDbCalls(t), 1);
+    EXPECT_NE(t.host.callsOf("save_db")[0]->args.find("kurz vor dem Schließen"), std::string::npos);
+}
+
+TEST(Persistence, SaveLocationTips) {
+    TestApp t(true);
+    t.host.responder = [](const std::string& op, const std::string&) {
+        if (op == "data_path") return std::pair{true, std::string(R"("/home/anna/.local/share/app/vds10100-data.json")")};
+        return std::pair{true, std::string("null")};
+    };
+    Core& c = t.boot();
+    EXPECT_EQ(c.persist.saveLocationTip(),
+              "Gespeichert in: /home/anna/.local/share/app/vds10100-data.json (Desktop-App, App-Datenordner).");
+    t.storage.items[DATADIR_KEY] = "S:\\Team\\ISMS\\\\";
+    EXPECT_EQ(c.persist.saveLocationTip(),
+              "Gespeichert in: S:\\Team\\ISMS\\vds10100-data.json (Desktop-App, gemeinsamer Datenordner).");
+    t.storage.items[DATADIR_KEY] = "/mnt/team/isms/";
+    EXPECT_EQ(c.persist.saveLocationTip(),
+              "Gespeichert in: /mnt/team/isms/vds10100-data.json (Desktop-App, gemeinsamer Datenordner).");
+    TestApp b;
+    Core& bc = b.boot();
+    EXPECT_EQ(b.dom.text["#hdrStoreMode"], "· Speicher: Browser");
+    EXPECT_EQ(bc.persist.saveLocationTip().rfind("Lokaler Browser-Speicher", 0), 0u);
+}
+
+TEST(Persistence, ApplyingASharedFolderReloadsFromIt) {
+    TestApp t(true);
+    t.host.responder = [](const std::string& op, const std::string& args) {
+        if (op == "load_db" && args.find("/team") != std::string::npos)
+            return std::pair{true, std::string(R"("{\"settings\":{\"search\":\"Team-Stand\"}}")")};
+        return std::pair{true, std::string("null")};
+    };
+    Core& c = t.boot();
+    c.persist.applySharedSettings("/team", "Anna Berger");
+    EXPECT_EQ(c.state.settings().at("search"), "Team-Stand");
+    EXPECT_EQ(t.storage.items[DATADIR_KEY], "/team");
+    EXPECT_EQ(t.storage.items[EDITOR_KEY], "Anna Berger");
+    EXPECT_EQ(t.toast(), "Gemeinsamer Ordner übernommen");
+    TestApp b;
+    b.boot().persist.applySharedSettings("/x", "");
+    EXPECT_EQ(b.toast(), "Nur in der Desktop-App wirksam");
+}
+
+}  // namespace
