@@ -180,20 +180,18 @@ std::string Audit::render() {
         .el("span", "Wird für neue Einträge verwendet. Leer = automatisch („" + auditUser() + "“).", {{"class", "hint"}})
         .close();
     h.open("div", {{"class", "toolbar"}});
-    h.open("label", {{"class", "field"}}).el("span", "Bereich").open("select", {{"data-auditfilter", "area"}});
-    h.el("option", "Alle Bereiche", {{"value", ""}});
-    for (const auto& a : sorted(areas)) {
-        if (a == filterArea) h.el("option", a, {{"value", a}, {"selected", ""}});
-        else h.el("option", a, {{"value", a}});
-    }
-    h.close().close();
-    h.open("label", {{"class", "field"}}).el("span", "Nutzer").open("select", {{"data-auditfilter", "user"}});
-    h.el("option", "Alle Nutzer", {{"value", ""}});
-    for (const auto& u : sorted(users)) {
-        if (u == filterUser) h.el("option", u, {{"value", u}, {"selected", ""}});
-        else h.el("option", u, {{"value", u}});
-    }
-    h.close().close();
+    auto select = [&](const char* label, const char* which, const char* all, const std::set<std::string>& values,
+                      const std::string& chosen) {
+        h.open("label", {{"class", "field"}}).el("span", label).open("select", {{"data-auditfilter", which}});
+        h.el("option", all, {{"value", ""}});
+        for (const auto& v : sorted(values)) {
+            if (v == chosen) h.el("option", v, {{"value", v}, {"selected", ""}});
+            else h.el("option", v, {{"value", v}});
+        }
+        h.close().close();
+    };
+    select("Bereich", "area", "Alle Bereiche", areas, filterArea);
+    select("Nutzer", "user", "Alle Nutzer", users, filterUser);
     h.open("label", {{"class", "field grow"}})
         .el("span", "Suche")
         .leaf("input", {{"type", "search"}, {"id", "auditSearch"}, {"data-auditsearch", "1"}, {"value", search},
