@@ -45,6 +45,14 @@ public:
     void refreshAfterStateChange();
     bool initialised() const { return initialised_; }
 
+    // Measuring hooks for the benchmark page (bench/state.mjs); they run the real code paths.
+    void benchmarkLoad(std::string_view text) { loadState(state, text, localTime()); }
+    bool benchmarkSave() { return persist.persistState(); }
+    std::size_t benchmarkUndo(int steps) {
+        for (int i = 0; i < steps; ++i) undo.pushUndo();
+        return undo.heldBytes();
+    }
+
 private:
     void registerRoutes();
     bool initialised_ = false;

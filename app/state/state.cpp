@@ -192,19 +192,22 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
         } else {
             result = LoadResult::Merged;
             auto& in = parsed.as_object();
-            for (const char* f : {"assessments", "register", "docs", "customDocs"})
-                if (auto* v = findKey(in, f); v && truthy(*v)) s.root[f] = *v;
+            // Values are moved out of the parsed tree: records can be tens of megabytes.
+            auto take = [&](const char* f, auto accept) {
+                auto it = in.find(f);
+                if (it != in.end() && accept(it->value())) s.root[f] = std::move(it->value());
+            };
+            for (const char* f : {"assessments", "register", "docs", "customDocs"}) take(f, truthy);
             for (const char* f : {"docMeta", "bia", "riskControls", "riskNis2", "lieferantenAssessments"})
-                if (auto* v = findKey(in, f); v && v->is_object()) s.root[f] = *v;
-            for (const char* f : {"lieferanten", "auditLog"})
-                if (auto* v = findKey(in, f); v && v->is_array()) s.root[f] = *v;
-            if (auto* v = findKey(in, "settings"); v && v->is_object())
-                for (const auto& [k, val] : v->get_object()) s.settings()[k] = val;
+                take(f, [](const json::value& v) { return v.is_object(); });
+            for (const char* f : {"lieferanten", "auditLog"}) take(f, [](const json::value& v) { return v.is_array(); });
+            if (auto it = in.find("settings"); it != in.end() && it->value().is_object())
+                for (auto& kv : it->value().as_object()) s.settings()[kv.key()] = std::move(kv.value());
             // Keys a newer version wrote survive a load–save cycle.
-            for (const auto& [k, val] : in) {
-                bool known = k == "_meta";
-                for (const char* f : kTopLevel) known = known || k == f;
-                if (!known) s.root[k] = val;
+            for (auto& kv : in) {
+                bool known = kv.key() == "_meta";
+                for (const char* f : kTopLevel) known = known || kv.key() == f;
+                if (!known) s.root[kv.key()] = std::move(kv.value());
             }
         }
     }

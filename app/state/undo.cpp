@@ -1,20 +1,39 @@
 #include "state/undo.hpp"
 
+#include <unordered_set>
+
 #include "shell/core.hpp"
 
 namespace meridal {
 
-std::string Undo::snapshot() const {
-    auto& s = core_.state;
-    json::object snap;
-    snap["assessments"] = s.root["assessments"];
-    snap["register"] = s.root["register"];
-    snap["docs"] = s.root["docs"];
-    snap["kunde"] = ensureKunde(s);
-    return json::serialize(snap);
+Undo::Text Undo::share(const std::string& slot, std::string text) {
+    auto it = last_.find(slot);
+    if (it != last_.end() && *it->second == text) return it->second;
+    auto t = std::make_shared<const std::string>(std::move(text));
+    last_[slot] = t;
+    return t;
 }
 
-void Undo::push(std::deque<std::string>& stack, std::string snap) {
+Undo::Snapshot Undo::snapshot() {
+    auto& s = core_.state;
+    Snapshot snap;
+    auto parts = [&](const char* field, std::vector<Part>& out) {
+        const json::value& v = s.root[field];
+        if (!v.is_object()) return;
+        out.reserve(v.get_object().size());
+        for (const auto& kv : v.get_object()) {
+            std::string key(kv.key());
+            out.push_back({key, share(std::string(field) + "/" + key, json::serialize(kv.value()))});
+        }
+    };
+    parts("assessments", snap.assessments);
+    parts("register", snap.register_);
+    parts("docs", snap.docs);
+    snap.kunde = share("kunde", json::serialize(ensureKunde(s)));
+    return snap;
+}
+
+void Undo::push(std::deque<Snapshot>& stack, Snapshot snap) {
     stack.push_back(std::move(snap));
     while (stack.size() > UNDO_LIMIT) stack.pop_front();
 }
@@ -50,27 +69,35 @@ void Undo::onFieldBlur() {
     editSnapTaken_ = false;
 }
 
-void Undo::apply(const std::string& snap) {
-    json::error_code ec;
-    json::value v = json::parse(snap, ec);
-    if (ec || !v.is_object()) return;  // a snapshot that cannot be read changes nothing
-    auto& o = v.as_object();
+void Undo::apply(const Snapshot& snap) {
     auto& s = core_.state;
-    for (const char* f : {"assessments", "register", "docs"}) {
-        auto it = o.find(f);
-        s.root[f] = it != o.end() && it->value().is_object() ? it->value() : json::value(json::object());
-    }
-    if (auto it = o.find("kunde"); it != o.end() && it->value().is_object()) {
-        s.settings()["kunde"] = it->value();
-        ensureKunde(s);
+    auto rebuild = [&](const char* field, const std::vector<Part>& parts) {
+        json::object o;
+        for (const auto& p : parts) {
+            json::error_code ec;
+            json::value v = json::parse(*p.json, ec);
+            if (!ec) o[p.key] = std::move(v);
+        }
+        s.root[field] = std::move(o);
+    };
+    rebuild("assessments", snap.assessments);
+    rebuild("register", snap.register_);
+    rebuild("docs", snap.docs);
+    if (snap.kunde) {
+        json::error_code ec;
+        json::value k = json::parse(*snap.kunde, ec);
+        if (!ec && k.is_object()) {
+            s.settings()["kunde"] = std::move(k);
+            ensureKunde(s);
+        }
     }
 }
 
-void Undo::restore(std::deque<std::string>& from, std::deque<std::string>& to, const char* message) {
+void Undo::restore(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const char* message) {
     if (from.empty()) return;
     restoring_ = true;
     push(to, snapshot());
-    std::string snap = std::move(from.back());
+    Snapshot snap = std::move(from.back());
     from.pop_back();
     apply(snap);
     core_.persist.persistState();
@@ -87,9 +114,17 @@ void Undo::redo() { restore(redo_, undo_, "Aktion wiederhergestellt"); }
 void Undo::updateUndoUI() { core_.frame.updateUndoUI(undo_.size(), redo_.size()); }
 
 std::size_t Undo::heldBytes() const {
+    std::unordered_set<const std::string*> seen;
     std::size_t n = 0;
-    for (const auto& s : undo_) n += s.size();
-    for (const auto& s : redo_) n += s.size();
+    auto count = [&](const Text& t) {
+        if (t && seen.insert(t.get()).second) n += t->size();
+    };
+    for (const auto* stack : {&undo_, &redo_})
+        for (const auto& snap : *stack) {
+            for (const auto* parts : {&snap.assessments, &snap.register_, &snap.docs})
+                for (const auto& p : *parts) count(p.json);
+            count(snap.kunde);
+        }
     return n;
 }
 

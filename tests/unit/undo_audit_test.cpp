@@ -88,6 +88,25 @@ TEST(Undo, CoversOnlyItsFourFieldsAndANewChangeClearsRedo) {
     EXPECT_EQ(t.dom.text["[data-menu=\"undo\"]"], "↰ Rückgängig (1)");
 }
 
+TEST(Undo, StepsShareWhatDidNotChange) {
+    TestApp t;
+    Core& c = t.boot();
+    const std::string image = "data:image/jpeg;base64," + std::string(400000, 'A');
+    for (int i = 0; i < 20; ++i)
+        c.state.field("assessments")["VdS10100-X-" + std::to_string(i)] =
+            json::object{{"status", "Offen"}, {"evAttach", json::array{json::object{{"type", "img"}, {"data", image}}}}};
+    const std::size_t record = serializeState(c.state).size();
+    for (int i = 0; i < 50; ++i) {
+        c.undo.pushUndo();
+        c.state.field("assessments")["VdS10100-X-" + std::to_string(i % 20)].as_object()["status"] =
+            i % 2 ? "Erfüllt" : "In Arbeit";
+    }
+    EXPECT_LT(c.undo.heldBytes(), record * 2) << "fifty steps must not hold fifty copies of the images";
+    for (int i = 0; i < 50; ++i) c.undo.undo();
+    EXPECT_EQ(c.state.field("assessments")["VdS10100-X-0"].at("status"), "Offen");
+    EXPECT_EQ(std::string(c.state.field("assessments")["VdS10100-X-7"].at("evAttach").at(0).at("data").as_string()), image);
+}
+
 TEST(Audit, EntriesCarryUserTimeAndACappedDetail) {
     TestApp t;
     Core& c = t.boot();

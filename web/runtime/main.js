@@ -73,6 +73,14 @@ async function boot() {
     window.meridalFlush = () => !!api.flush();
     window.addEventListener('pagehide', () => api.flush());
     api.start();
+    if (new URLSearchParams(location.search).has('bench')) {
+      // Only for the benchmark page: the real load, save and undo paths, timed from outside.
+      window.meridalBench = {
+        load: (text) => enter(() => core.benchLoad(text)),
+        save: () => enter(() => core.benchSave()),
+        undo: (steps) => enter(() => core.benchUndo(steps)),
+      };
+    }
     requestAnimationFrame(() => {
       window.meridalFirstPaint = performance.timeOrigin + performance.now();
       document.documentElement.dataset.ready = '1';

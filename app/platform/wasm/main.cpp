@@ -148,6 +148,9 @@ void timerFired(int id) {
     if (core) core->timers.fired(id);
 }
 bool flush() { return core ? core->core.flush() : false; }
+void benchLoad(const std::string& text) { core->core.benchmarkLoad(text); }
+bool benchSave() { return core->core.benchmarkSave(); }
+double benchUndo(int steps) { return double(core->core.benchmarkUndo(steps)); }
 
 }  // namespace
 }  // namespace meridal
@@ -158,4 +161,7 @@ EMSCRIPTEN_BINDINGS(meridal_core) {
     emscripten::function("hostReply", &meridal::hostReply);
     emscripten::function("timerFired", &meridal::timerFired);
     emscripten::function("flush", &meridal::flush);
+    emscripten::function("benchLoad", &meridal::benchLoad);
+    emscripten::function("benchSave", &meridal::benchSave);
+    emscripten::function("benchUndo", &meridal::benchUndo);
 }
