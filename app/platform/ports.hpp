@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace meridal {
 
@@ -17,6 +18,8 @@ public:
     // Replaces the content of the element with this id by markup from the HTML builder.
     virtual void setHtml(std::string_view id, std::string_view html) = 0;
     virtual void setTitle(std::string_view title) = 0;
+    // The same for every element matching a selector (a card's parts, addressed by data attribute).
+    virtual void setInnerHtml(std::string_view selector, std::string_view html) = 0;
     virtual void setText(std::string_view selector, std::string_view text) = 0;
     virtual void setAttr(std::string_view selector, std::string_view name, std::string_view value) = 0;
     virtual void removeAttr(std::string_view selector, std::string_view name) = 0;
@@ -45,6 +48,29 @@ class Files {
 public:
     virtual ~Files() = default;
     virtual bool download(std::string_view name, std::string_view content, std::string_view mimeType) = 0;
+};
+
+// Images: the file picker and re-encoding on a canvas.
+class Images {
+public:
+    struct Picked {
+        std::string name;
+        std::string dataUrl;
+    };
+    virtual ~Images() = default;
+    virtual void pick(std::function<void(std::vector<Picked>)> done) = 0;
+    // Longer side at most `maxSide` px (never enlarged), white background, JPEG at `quality`.
+    // ok = false when the image could not be read or decoded; an image of unknown size or one
+    // that would not encode comes back as read.
+    virtual void compress(std::string dataUrl, int maxSide, double quality,
+                          std::function<void(bool ok, std::string dataUrl)> done) = 0;
+};
+
+// The page's simple modal questions (native boxes in the desktop host).
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual std::optional<std::string> prompt(std::string_view message, std::string_view defaultValue) = 0;
 };
 
 // WebCrypto (AES-256-GCM, PBKDF2); the encryption feature supplies the calls it needs.
@@ -86,6 +112,8 @@ struct Ports {
     Storage& storage;
     Files& files;
     Crypto& crypto;
+    Images& images;
+    Dialogs& dialogs;
 };
 
 }  // namespace meridal

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/ports.hpp"
+#include "requirements/view.hpp"
 #include "shell/events.hpp"
 #include "shell/frame.hpp"
 #include "state/audit.hpp"
@@ -30,6 +31,7 @@ public:
     Undo undo;
     Audit audit;
     DataManagement dataManagement;
+    RequirementsView requirements;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

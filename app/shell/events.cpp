@@ -59,6 +59,9 @@ std::optional<Event> parseEvent(std::string_view text) {
     if (auto it = o.find("files"); it != o.end() && it->value().is_array())
         for (const auto& f : it->value().get_array())
             if (f.is_string()) e.files.emplace_back(f.get_string());
+    if (auto it = o.find("names"); it != o.end() && it->value().is_array())
+        for (const auto& f : it->value().get_array())
+            if (f.is_string()) e.fileNames.emplace_back(f.get_string());
     e.key = str(o, "key");
     e.ctrl = flag("ctrl");
     e.shift = flag("shift");

@@ -30,6 +30,7 @@ struct Event {
     bool editable = false;         // the target is a text field, a text area or editable content
     double x = 0, y = 0;
     std::vector<std::string> files;  // data URLs of pasted or dropped images
+    std::vector<std::string> fileNames;
 
     const EventNode* withData(std::string_view name) const;
     const EventNode* withId(std::string_view id) const;

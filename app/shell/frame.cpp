@@ -46,6 +46,9 @@ constexpr MenuEntry kMenu[] = {
     {"undo", "↰ Rückgängig", "Letzte Änderung rückgängig machen (Strg+Z)", false},
     {"redo", "↱ Wiederherstellen", "Rückgängig gemachte Änderung wiederherstellen (Strg+Y)", false},
     {nullptr, nullptr, nullptr, false},
+    {"instantnis2", "⚡ Instant NIS2 (alles konform)",
+     "Setzt ALLE Anforderungen auf „Erfüllt“ und trägt Standard-Nachweise ein. Überschreibt den gesamten Bewertungsstand.", true},
+    {nullptr, nullptr, nullptr, false},
     {"audit", "📝 Änderungsprotokoll", "Wer hat wann was geändert – filtern, sortieren, exportieren", false},
 };
 
@@ -380,6 +383,7 @@ void Frame::registerRoutes(Router& r) {
         toggleMenu(false);
         if (action == "undo") core_.undo.undo();
         else if (action == "redo") core_.undo.redo();
+        else if (auto it = menuActions_.find(action); it != menuActions_.end()) it->second();
         else switchTab(action);  // the remaining entries open a view
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The page frame: header, tabs and views, history, main menu, zoom, toast, confirmation.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,8 @@ public:
     void measureHeader();
 
     void registerRoutes(Router& r);
+    // What a menu entry does when it does not just open a view.
+    void addMenuAction(const std::string& action, std::function<void()> fn) { menuActions_[action] = std::move(fn); }
     const std::vector<ViewDef>& views() const { return views_; }
 
 private:
@@ -83,6 +86,7 @@ private:
         std::function<void()> action;
     };
     std::unique_ptr<PendingConfirm> confirm_;
+    std::map<std::string, std::function<void()>> menuActions_;
 };
 
 }  // namespace meridal

@@ -29,6 +29,7 @@ void Core::registerRoutes() {
         return false;
     });
 
+    requirements.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }

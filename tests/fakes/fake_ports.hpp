@@ -47,6 +47,7 @@ struct FakeDom final : Dom {
     std::vector<std::string> focused;
     void setHtml(std::string_view id, std::string_view h) override { html[std::string(id)] = std::string(h); }
     void setTitle(std::string_view t) override { title = std::string(t); }
+    void setInnerHtml(std::string_view s, std::string_view h) override { html[std::string(s)] = std::string(h); }
     void setText(std::string_view s, std::string_view t) override { text[std::string(s)] = std::string(t); }
     void setAttr(std::string_view s, std::string_view n, std::string_view v) override {
         attrs[std::string(s) + "|" + std::string(n)] = std::string(v);
@@ -132,6 +133,35 @@ struct FakeCrypto final : Crypto {
     bool available() const override { return true; }
 };
 
+struct FakeImages final : Images {
+    std::vector<Picked> next;  // what the next pick returns
+    int picks = 0;
+    bool decodeFails = false;
+    std::vector<std::string> compressed;
+    void pick(std::function<void(std::vector<Picked>)> done) override {
+        ++picks;
+        done(next);
+    }
+    void compress(std::string dataUrl, int maxSide, double quality, std::function<void(bool, std::string)> done) override {
+        compressed.push_back(dataUrl);
+        if (decodeFails) return done(false, "");
+        done(true, "data:image/jpeg;base64,KOMPRIMIERT:" + dataUrl.substr(dataUrl.find(',') + 1) + ":" +
+                       std::to_string(maxSide) + ":" + std::to_string(quality).substr(0, 3));
+    }
+};
+
+struct FakeDialogs final : Dialogs {
+    std::vector<std::optional<std::string>> answers;  // consumed in order
+    std::vector<std::string> asked;
+    std::optional<std::string> prompt(std::string_view message, std::string_view) override {
+        asked.emplace_back(message);
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+};
+
 // A core on fakes. `boot()` runs the real start-up path.
 struct TestApp {
     FakeClock clock;
@@ -141,11 +171,13 @@ struct TestApp {
     FakeStorage storage;
     FakeFiles files;
     FakeCrypto crypto;
+    FakeImages images;
+    FakeDialogs dialogs;
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
     Core& make() {
-        core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto});
+        core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs});
         return *core;
     }
     Core& boot() {

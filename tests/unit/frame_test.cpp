@@ -27,7 +27,8 @@ TEST(Frame, StartShowsTheOverviewWithFifteenTabs) {
     EXPECT_EQ(c.frame.history(), std::vector<std::string>{"uebersicht"});
     EXPECT_EQ(t.dom.text["#hdrOrg"], "Mandant: –");
     // Menu entries of features that have not landed are absent.
-    EXPECT_EQ(shell.find("Instant NIS2"), std::string::npos);
+    EXPECT_EQ(shell.find("⚙ Stammdaten"), std::string::npos);
+    EXPECT_NE(shell.find("data-menu=\"instantnis2\""), std::string::npos);
     EXPECT_NE(shell.find("data-menu=\"audit\""), std::string::npos);
 }
 

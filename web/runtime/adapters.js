@@ -7,6 +7,18 @@ const all = (sel) => {
   }
 };
 
+// Image files as data URLs; files that cannot be read are left out.
+export async function readImageFiles(files) {
+  const read = (f) => new Promise((resolve) => {
+    const r = new FileReader();
+    r.onload = () => resolve({ name: f.name || 'Bild', dataUrl: String(r.result) });
+    r.onerror = () => resolve(null);
+    r.readAsDataURL(f);
+  });
+  const out = await Promise.all(files.filter((f) => f && /^image\//.test(f.type)).map(read));
+  return out.filter(Boolean);
+}
+
 export function createRuntime(getCore) {
   const timers = new Map();
   return {
@@ -15,6 +27,7 @@ export function createRuntime(getCore) {
       if (el) el.innerHTML = html;
     },
     setTitle(title) { document.title = title; },
+    setInnerHtml(sel, html) { for (const el of all(sel)) el.innerHTML = html; },
     setText(sel, text) { for (const el of all(sel)) el.textContent = text; },
     setAttr(sel, name, value) { for (const el of all(sel)) el.setAttribute(name, value); },
     removeAttr(sel, name) { for (const el of all(sel)) el.removeAttribute(name); },
@@ -78,6 +91,50 @@ export function createRuntime(getCore) {
       } catch {
         return false;
       }
+    },
+    pickImages(callId) {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.accept = 'image/*';
+      input.multiple = true;
+      input.addEventListener('change', async () => {
+        const files = await readImageFiles([...(input.files || [])]);
+        getCore().asyncReply(callId, true, JSON.stringify(files));
+      });
+      input.click();
+    },
+    compressImage(callId, dataUrl, maxSide, quality) {
+      const img = new Image();
+      img.onload = () => {
+        const w = img.naturalWidth;
+        const h = img.naturalHeight;
+        if (!w || !h) {
+          getCore().asyncReply(callId, true, dataUrl);
+          return;
+        }
+        const scale = Math.min(1, maxSide / Math.max(w, h));
+        const cw = Math.max(1, Math.round(w * scale));
+        const ch = Math.max(1, Math.round(h * scale));
+        try {
+          const canvas = document.createElement('canvas');
+          canvas.width = cw;
+          canvas.height = ch;
+          const ctx = canvas.getContext('2d');
+          ctx.fillStyle = '#ffffff';
+          ctx.fillRect(0, 0, cw, ch);
+          ctx.drawImage(img, 0, 0, cw, ch);
+          const out = canvas.toDataURL('image/jpeg', quality);
+          getCore().asyncReply(callId, true, out.startsWith('data:image/') ? out : dataUrl);
+        } catch {
+          getCore().asyncReply(callId, true, dataUrl);
+        }
+      };
+      img.onerror = () => getCore().asyncReply(callId, false, '');
+      img.src = dataUrl;
+    },
+    prompt(message, def) {
+      const v = window.prompt(message, def);
+      return v === null ? null : v;
     },
     cryptoAvailable() { return !!(window.crypto && window.crypto.subtle); },
     hostPresent() {

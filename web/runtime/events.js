@@ -41,7 +41,43 @@ export function eventRecord(e) {
   return ev;
 }
 
+import { readImageFiles } from './adapters.js';
+
+function acceptingChain(el) {
+  for (; el && el.nodeType === 1; el = el.parentElement) if (el.dataset && el.dataset.acceptImages) return true;
+  return false;
+}
+
+// Pasted or dropped images reach the core as one "images" event once they are read.
+function forwardImages(e, files, getCore) {
+  const images = files.filter((f) => f && /^image\//.test(f.type));
+  if (!images.length) return;
+  e.preventDefault();
+  const base = eventRecord(e);
+  readImageFiles(images).then((read) => {
+    const core = getCore();
+    if (!core || !read.length) return;
+    core.dispatchEvent(JSON.stringify({ type: 'images', chain: base.chain, files: read.map((r) => r.dataUrl),
+      names: read.map((r) => r.name) }));
+  });
+}
+
 export function installEventListeners(getCore) {
+  document.addEventListener('paste', (e) => {
+    const target = acceptingChain(e.target) ? e.target : (acceptingChain(document.activeElement) ? document.activeElement : null);
+    if (!target || !e.clipboardData) return;
+    const files = [...e.clipboardData.items].filter((i) => i.kind === 'file').map((i) => i.getAsFile());
+    if (target !== e.target) Object.defineProperty(e, 'target', { value: target });
+    forwardImages(e, files, getCore);
+  }, true);
+  document.addEventListener('dragover', (e) => {
+    if (e.target.closest && e.target.closest('[data-dropzone]')) e.preventDefault();
+  }, true);
+  document.addEventListener('drop', (e) => {
+    if (!(e.target.closest && e.target.closest('[data-dropzone]'))) return;
+    e.preventDefault();
+    forwardImages(e, [...((e.dataTransfer && e.dataTransfer.files) || [])], getCore);
+  }, true);
   const handle = (e) => {
     const core = getCore();
     if (!core) return;

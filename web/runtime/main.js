@@ -37,6 +37,7 @@ const api = {
   dispatchEvent: (json) => enter(() => core.dispatchEvent(json)),
   hostReply: (id, ok, value) => enter(() => core.hostReply(id, ok, value)),
   timerFired: (id) => enter(() => core.timerFired(id)),
+  asyncReply: (id, ok, payload) => enter(() => core.asyncReply(id, ok, payload)),
   flush: () => enter(() => core.flush()),
   start: () => enter(() => core.start()),
 };

@@ -22,6 +22,9 @@ class WasmDom final : public Dom {
 public:
     void setHtml(std::string_view id, std::string_view html) override { runtime().call<void>("setHtml", s(id), s(html)); }
     void setTitle(std::string_view t) override { runtime().call<void>("setTitle", s(t)); }
+    void setInnerHtml(std::string_view sel, std::string_view html) override {
+        runtime().call<void>("setInnerHtml", s(sel), s(html));
+    }
     void setText(std::string_view sel, std::string_view t) override { runtime().call<void>("setText", s(sel), s(t)); }
     void setAttr(std::string_view sel, std::string_view n, std::string_view v) override {
         runtime().call<void>("setAttr", s(sel), s(n), s(v));
@@ -55,6 +58,59 @@ class WasmFiles final : public Files {
 public:
     bool download(std::string_view name, std::string_view content, std::string_view mime) override {
         return runtime().call<bool>("download", s(name), s(content), s(mime));
+    }
+};
+
+// Answers of asynchronous runtime calls (images) arrive by call id.
+class AsyncCalls {
+public:
+    using Done = std::function<void(bool, const std::string&)>;
+    int add(Done d) {
+        const int id = next_++;
+        pending_[id] = std::move(d);
+        return id;
+    }
+    void reply(int id, bool ok, const std::string& payload) {
+        auto it = pending_.find(id);
+        if (it == pending_.end()) return;
+        auto d = std::move(it->second);
+        pending_.erase(it);
+        if (d) d(ok, payload);
+    }
+
+private:
+    int next_ = 1;
+    std::map<int, Done> pending_;
+};
+AsyncCalls asyncCalls;
+
+class WasmImages final : public Images {
+public:
+    void pick(std::function<void(std::vector<Picked>)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) {
+            std::vector<Picked> out;
+            boost::json::error_code ec;
+            const auto v = boost::json::parse(payload, ec);
+            if (ok && !ec && v.is_array())
+                for (const auto& f : v.get_array())
+                    if (f.is_object() && f.get_object().contains("dataUrl"))
+                        out.push_back({textOf(findKey(f.get_object(), "name")), textOf(findKey(f.get_object(), "dataUrl"))});
+            done(std::move(out));
+        });
+        runtime().call<void>("pickImages", id);
+    }
+    void compress(std::string dataUrl, int maxSide, double quality, std::function<void(bool, std::string)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) { done(ok, payload); });
+        runtime().call<void>("compressImage", id, dataUrl, maxSide, quality);
+    }
+};
+
+class WasmDialogs final : public Dialogs {
+public:
+    std::optional<std::string> prompt(std::string_view message, std::string_view def) override {
+        val v = runtime().call<val>("prompt", s(message), s(def));
+        if (v.isNull() || v.isUndefined()) return std::nullopt;
+        return v.as<std::string>();
     }
 };
 
@@ -131,7 +187,9 @@ struct Adapters {
     WasmStorage storage;
     WasmFiles files;
     WasmCrypto crypto;
-    Core core{Ports{dom, host, timers, clock, storage, files, crypto}};
+    WasmImages images;
+    WasmDialogs dialogs;
+    Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs}};
 };
 std::unique_ptr<Adapters> core;
 
@@ -148,6 +206,9 @@ void timerFired(int id) {
     if (core) core->timers.fired(id);
 }
 bool flush() { return core ? core->core.flush() : false; }
+void asyncReply(int id, bool ok, const std::string& payload) {
+    if (core) asyncCalls.reply(id, ok, payload);
+}
 void benchLoad(const std::string& text) { core->core.benchmarkLoad(text); }
 bool benchSave() { return core->core.benchmarkSave(); }
 double benchUndo(int steps) { return double(core->core.benchmarkUndo(steps)); }
@@ -161,6 +222,7 @@ EMSCRIPTEN_BINDINGS(meridal_core) {
     emscripten::function("hostReply", &meridal::hostReply);
     emscripten::function("timerFired", &meridal::timerFired);
     emscripten::function("flush", &meridal::flush);
+    emscripten::function("asyncReply", &meridal::asyncReply);
     emscripten::function("benchLoad", &meridal::benchLoad);
     emscripten::function("benchSave", &meridal::benchSave);
     emscripten::function("benchUndo", &meridal::benchUndo);
