@@ -1,0 +1,88 @@
+import assert from 'node:assert/strict';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+import { launchBrowser, pageFile, sleep, waitFor } from './harness.mjs';
+
+let chrome;
+let page;
+const ID = 'VdS10100-4.2-01';
+const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+
+before(async () => {
+  chrome = await launchBrowser();
+  page = await chrome.browser.newPage();
+  await page.setViewport({ width: 1320, height: 880 });
+  await page.goto(pathToFileURL(pageFile).href);
+  await ready();
+  await page.click('[data-tab="anforderungen"]');
+  await page.click('[data-grptoggle="1"]');
+});
+after(async () => chrome && chrome.close());
+
+test('a status click patches card, sidebar count and group bar without rebuilding the list', async () => {
+  await page.evaluate((id) => {
+    window.__card = document.querySelector(`[data-card="${id}"]`);
+    window.__group = document.querySelector('[data-grpidx="1"]');
+  }, ID);
+  await page.click(`[data-cycle="${ID}"]`);
+  await page.click(`[data-cycle="${ID}"]`);
+  const r = await page.evaluate((id) => ({
+    same: window.__card === document.querySelector(`[data-card="${id}"]`) && window.__group === document.querySelector('[data-grpidx="1"]'),
+    cls: document.querySelector(`[data-card="${id}"]`).className,
+    label: document.querySelector(`[data-stlabel="${id}"]`).textContent,
+    select: document.querySelector(`[data-statussel="${id}"]`).value,
+    count: document.querySelector('[data-cnt="status|Erfüllt"]').textContent,
+    pct: document.querySelector('[data-grppct="1"]').textContent,
+    bar: document.querySelector('[data-grpbar="1"]').style.width,
+  }), ID);
+  assert.deepEqual(r, { same: true, cls: 'req-card st-erfuellt', label: 'Erfüllt', select: 'Erfüllt', count: '1', pct: '3%', bar: '3%' });
+});
+
+test('Ctrl+Z outside the comment field restores the text from before the first keystroke', async () => {
+  await page.click(`[data-detailtoggle="${ID}"]`);
+  const field = `textarea[data-field="kommentar"][data-id="${ID}"]`;
+  await page.waitForSelector(field);
+  await page.type(field, 'Zuständig: Jonas Brandt', { delay: 5 });
+  await page.click('.kpi-bar');  // leave the field
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  await page.click(`[data-detailtoggle="${ID}"]`);
+  await page.click(`[data-detailtoggle="${ID}"]`);
+  assert.equal(await page.$eval(field, (el) => el.value), '');
+  // The status set before survives: undo took back only the typing.
+  assert.equal(await page.$eval(`[data-stlabel="${ID}"]`, (el) => el.textContent), 'Erfüllt');
+});
+
+test('a pasted image becomes a thumbnail that survives a reload', async () => {
+  const detail = `[data-detail="${ID}"]`;
+  if (!(await page.$(`${detail} .paste-zone`))) await page.click(`[data-detailtoggle="${ID}"]`);
+  await page.focus(`${detail} .paste-zone`);
+  await page.evaluate(async (sel) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 1600;
+    canvas.height = 900;
+    const ctx = canvas.getContext('2d');
+    ctx.fillStyle = '#1a365d';
+    ctx.fillRect(0, 0, 1600, 900);
+    const blob = await new Promise((r) => canvas.toBlob(r, 'image/png'));
+    const dt = new DataTransfer();
+    dt.items.add(new File([blob], 'firewall-regeln.png', { type: 'image/png' }));
+    document.querySelector(sel).dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+  }, `${detail} .paste-zone`);
+  await waitFor(() => page.$(`[data-attach="${ID}"] img`), 5000, 'Vorschaubild');
+  const src = await page.$eval(`[data-attach="${ID}"] img`, (el) => el.src);
+  assert.match(src, /^data:image\/jpeg;base64,/);
+  const size = await page.evaluate((s) => new Promise((r) => { const i = new Image(); i.onload = () => r([i.width, i.height]); i.src = s; }), src);
+  assert.deepEqual(size, [1000, 563]);
+  await page.click(`[data-attach="${ID}"] img`);
+  assert.ok(await page.$('.lightbox img'));
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$('.lightbox'), null);
+  await sleep(100);
+  await page.reload();
+  await ready();
+  await page.click('[data-tab="anforderungen"]');
+  await page.click(`[data-detailtoggle="${ID}"]`);
+  assert.equal(await page.$eval(`[data-attach="${ID}"] img`, (el) => el.src), src);
+});
