@@ -52,8 +52,9 @@ export async function launchBrowser() {
 }
 
 // Starts the desktop host with its own data folder and a recorder instead of the system opener.
-export async function launchHost(extraEnv = {}) {
-  const home = tempDir('meridal-host-');
+// `home` reuses the folder of an earlier run (a restart); it is then left in place.
+export async function launchHost(extraEnv = {}, { home: reuse } = {}) {
+  const home = reuse || tempDir('meridal-host-');
   const port = await freePort();
   const openLog = join(home, 'opened.log');
   const env = {
@@ -103,7 +104,7 @@ export async function launchHost(extraEnv = {}) {
         await Promise.race([exited, sleep(3000)]);
         if (proc.exitCode === null) proc.kill('SIGKILL');
       }
-      rmSync(home, { recursive: true, force: true });
+      if (!reuse) rmSync(home, { recursive: true, force: true });
     },
   };
 }

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { launchHost, sleep, waitFor } from './harness.mjs';
+import { launchHost, sleep, tempDir, waitFor } from './harness.mjs';
 
 const dataFile = (host) => join(host.home, 'data', 'de.meridal.workbench', 'vds10100-data.json');
 const ready = (host) => waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
@@ -45,5 +45,33 @@ test('closing the window right after typing keeps the text', async () => {
     assert.equal(JSON.parse(readFileSync(dataFile(host), 'utf8')).settings.currentUser, 'Zuletzt getippt');
   } finally {
     await host.close();
+  }
+});
+
+test('a status set in the desktop window is there again after a restart', async () => {
+  const home = tempDir('meridal-restart-');
+  const first = await launchHost({}, { home });
+  try {
+    await ready(first);
+    await first.page.click('[data-tab="anforderungen"]');
+    await first.page.click('[data-grptoggle="1"]');
+    await first.page.click('[data-cycle="VdS10100-4.2-01"]');
+    await waitFor(() => existsSync(dataFile(first)) && readFileSync(dataFile(first), 'utf8').includes('"VdS10100-4.2-01":{"status":"In Arbeit"'), 5000, 'Datei');
+    first.page.evaluate(() => window.close()).catch(() => {});
+    await Promise.race([first.exited, sleep(5000)]);
+  } finally {
+    await first.close();
+  }
+  const second = await launchHost({}, { home });
+  try {
+    await ready(second);
+    await second.page.click('[data-tab="anforderungen"]');
+    assert.equal(await second.page.$eval('[data-stlabel="VdS10100-4.2-01"]', (el) => el.textContent), 'In Arbeit');
+    assert.equal(await second.page.$eval('[data-cnt="status|In Arbeit"]', (el) => el.textContent), '1');
+    await second.page.screenshot({ path: '/tmp/meridal-host-req.png' });
+  } finally {
+    await second.close();
+    const { rmSync } = await import('node:fs');
+    rmSync(home, { recursive: true, force: true });
   }
 });
