@@ -18,6 +18,29 @@ val runtime() { return val::module_property("meridalRuntime"); }
 
 std::string s(std::string_view v) { return std::string(v); }
 
+// Answers of asynchronous runtime calls (host commands, images) arrive by call id.
+class AsyncCalls {
+public:
+    using Done = std::function<void(bool, const std::string&)>;
+    int add(Done d) {
+        const int id = next_++;
+        pending_[id] = std::move(d);
+        return id;
+    }
+    void reply(int id, bool ok, const std::string& payload) {
+        auto it = pending_.find(id);
+        if (it == pending_.end()) return;
+        auto d = std::move(it->second);
+        pending_.erase(it);
+        if (d) d(ok, payload);
+    }
+
+private:
+    int next_ = 1;
+    std::map<int, Done> pending_;
+};
+AsyncCalls asyncCalls;
+
 class WasmDom final : public Dom {
 public:
     void setHtml(std::string_view id, std::string_view html) override { runtime().call<void>("setHtml", s(id), s(html)); }
@@ -61,28 +84,7 @@ public:
     }
 };
 
-// Answers of asynchronous runtime calls (images) arrive by call id.
-class AsyncCalls {
-public:
-    using Done = std::function<void(bool, const std::string&)>;
-    int add(Done d) {
-        const int id = next_++;
-        pending_[id] = std::move(d);
-        return id;
-    }
-    void reply(int id, bool ok, const std::string& payload) {
-        auto it = pending_.find(id);
-        if (it == pending_.end()) return;
-        auto d = std::move(it->second);
-        pending_.erase(it);
-        if (d) d(ok, payload);
-    }
 
-private:
-    int next_ = 1;
-    std::map<int, Done> pending_;
-};
-AsyncCalls asyncCalls;
 
 class WasmImages final : public Images {
 public:
@@ -119,25 +121,15 @@ public:
     bool available() const override { return runtime().call<bool>("cryptoAvailable"); }
 };
 
+
+
 class WasmHost final : public Host {
 public:
     bool present() const override { return runtime().call<bool>("hostPresent"); }
     void invoke(std::string_view op, std::string_view argsJson, Callback done) override {
-        const int id = next_++;
-        pending_[id] = std::move(done);
+        const int id = asyncCalls.add(std::move(done));
         runtime().call<void>("hostInvoke", id, std::string(op), std::string(argsJson));
     }
-    void reply(int id, bool ok, const std::string& value) {
-        auto it = pending_.find(id);
-        if (it == pending_.end()) return;
-        auto cb = std::move(it->second);
-        pending_.erase(it);
-        if (cb) cb(ok, value);
-    }
-
-private:
-    int next_ = 1;
-    std::map<int, Callback> pending_;
 };
 
 class WasmTimers final : public Timers {
@@ -200,7 +192,7 @@ void start() {
 // True when the runtime should prevent the browser's default action.
 bool dispatchEvent(const std::string& json) { return core ? core->core.onEvent(json).preventDefault : false; }
 void hostReply(int id, bool ok, const std::string& value) {
-    if (core) core->host.reply(id, ok, value);
+    if (core) asyncCalls.reply(id, ok, value);
 }
 void timerFired(int id) {
     if (core) core->timers.fired(id);
