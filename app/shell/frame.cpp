@@ -263,10 +263,14 @@ void Frame::applyZoom(double z) {
 }
 
 void Frame::measureHeader() {
-    const double h = core_.ports.dom.measureHeight("#appHeader");
-    char b[24];
-    std::snprintf(b, sizeof b, "%dpx", int(std::lround(h)));
-    core_.ports.dom.setStyle(":root", "--hdr-h", b);
+    // Sticky elements below the header and the (possibly wrapped) tab row sit at these offsets.
+    auto px = [](double v) {
+        char b[24];
+        std::snprintf(b, sizeof b, "%dpx", int(std::lround(v)));
+        return std::string(b);
+    };
+    core_.ports.dom.setStyle(":root", "--hdr-h", px(core_.ports.dom.measureHeight("#appHeader")));
+    core_.ports.dom.setStyle(":root", "--tabs-h", px(core_.ports.dom.measureHeight(".tabs")));
 }
 
 void Frame::toast(const std::string& msg) {
@@ -370,6 +374,10 @@ void Frame::registerRoutes(Router& r) {
         return true;
     });
 
+    r.onAny("resize", [this](const Event&, EventResult&) {
+        measureHeader();
+        return true;
+    });
     r.onData("click", "tab", [this](const Event&, const EventNode& n, EventResult&) { switchTab(*n.get("tab")); });
     r.onData("click", "navback", [this](const Event&, const EventNode&, EventResult&) { navBack(); });
     r.onData("click", "navfwd", [this](const Event&, const EventNode&, EventResult&) { navFwd(); });

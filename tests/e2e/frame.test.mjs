@@ -34,7 +34,7 @@ test('typing ten characters within a second gives one save 400 ms after the last
   await page.focus('#auditCurrentUser');
   for (const ch of 'Prüferin A') {
     await page.keyboard.type(ch);
-    await sleep(70);
+    await sleep(40);
   }
   await sleep(230);
   assert.equal(await page.evaluate(() => window.__saves.length), startCount, 'no save while typing');

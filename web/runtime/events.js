@@ -87,6 +87,10 @@ export function installEventListeners(getCore) {
     if (e.type === 'submit') e.preventDefault();
     if (core.dispatchEvent(JSON.stringify(ev))) e.preventDefault();
   };
+  window.addEventListener('resize', () => {
+    const core = getCore();
+    if (core) core.dispatchEvent(JSON.stringify({ type: 'resize', chain: [] }));
+  });
   for (const type of BUBBLING) document.addEventListener(type, handle, false);
   for (const type of CAPTURING) document.addEventListener(type, handle, true);
 }
