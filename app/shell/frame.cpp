@@ -113,6 +113,9 @@ void Frame::renderShell() {
     Html h;
     h.open("header", {{"id", "appHeader"}, {"class", "app-header"}});
     h.open("div", {{"class", "hdr-left"}});
+    // Opens the requirement filters where the window is too narrow to show them beside the list.
+    h.el("button", "☰", {{"type", "button"}, {"id", "burgerBtn"}, {"class", "hdr-icon burger"}, {"data-burger", "1"},
+                         {"aria-label", "Filter"}, {"title", "Filter"}});
     h.open("div", {{"class", "hdr-undo"}})
         .el("button", "↰", {{"type", "button"}, {"id", "undoBtn"}, {"class", "hdr-icon"}, {"data-undo", "1"},
                             {"title", "Letzte Änderung rückgängig (Strg+Z)"}, {"disabled", ""}})
@@ -171,6 +174,7 @@ void Frame::renderShell() {
     h.open("main", {{"id", "views"}, {"class", "views"}});
     for (const auto& v : views_) h.el("section", "", {{"id", "view-" + v.key}, {"class", "view"}});
     h.close();
+    h.el("div", "", {{"id", "sidebarBackdrop"}, {"class", "sidebar-backdrop"}, {"data-burgerclose", "1"}});
     h.el("div", "", {{"id", "toast"}, {"class", "toast"}, {"role", "status"}, {"aria-live", "polite"}});
     h.el("div", "", {{"id", "confirmRoot"}});
     core_.ports.dom.setHtml("app", h.str());
@@ -377,6 +381,13 @@ void Frame::registerRoutes(Router& r) {
     r.onAny("resize", [this](const Event&, EventResult&) {
         measureHeader();
         return true;
+    });
+    r.onData("click", "burger", [this](const Event&, const EventNode&, EventResult&) {
+        if (current_ != "anforderungen") switchTab("anforderungen");
+        core_.ports.dom.setClass("body", "sidebar-open", true);
+    });
+    r.onData("click", "burgerclose", [this](const Event&, const EventNode&, EventResult&) {
+        core_.ports.dom.setClass("body", "sidebar-open", false);
     });
     r.onData("click", "tab", [this](const Event&, const EventNode& n, EventResult&) { switchTab(*n.get("tab")); });
     r.onData("click", "navback", [this](const Event&, const EventNode&, EventResult&) { navBack(); });

@@ -131,3 +131,15 @@ TEST(Frame, StoredMarkupIsEscapedInViews) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Frame, BurgerOpensTheRequirementFiltersAndTheBackdropClosesThem) {
+    TestApp t;
+    Core& c = t.boot();
+    t.event("click", {node("button", {{"burger", "1"}}, "burgerBtn")});
+    EXPECT_EQ(c.frame.currentView(), "anforderungen");
+    EXPECT_TRUE(t.dom.hasClass("body", "sidebar-open"));
+    t.event("click", {node("div", {{"burgerclose", "1"}}, "sidebarBackdrop")});
+    EXPECT_FALSE(t.dom.hasClass("body", "sidebar-open"));
+}
+}  // namespace
