@@ -7,12 +7,6 @@
 #include "shell/text.hpp"
 
 namespace meridal {
-namespace {
-
-std::string trimmedEvidence(std::string_view s) { return trim(s); }
-
-}  // namespace
-
 std::string_view statusClass(std::string_view s) {
     if (s == "In Arbeit") return "st-arbeit";
     if (s == "Erfüllt") return "st-erfuellt";
@@ -193,7 +187,7 @@ int instantNis2Apply(State& s) {
         auto& rec = getAssess(s, a.id);
         rec["status"] = "Erfüllt";
         if (!rec["kommentar"].is_string()) rec["kommentar"] = "";
-        const std::string ev = trimmedEvidence(textOf(findKey(rec, "evidenz")));
+        const std::string ev = trim(textOf(findKey(rec, "evidenz")));
         if (ev.empty() || ev == generic || ev == genericNoStop) {
             const std::string suggestion = nachweisSuggestion(a.id);
             rec["evidenz"] = isBlank(suggestion) ? generic : suggestion;

@@ -133,32 +133,22 @@ std::string RequirementsView::kpiHtml(const std::vector<const Anforderung*>& lis
 }
 
 std::string RequirementsView::mainHtml() {
+    const auto list = filteredRequirements(core_.state);
     Html h;
-    h.open("div", {{"id", "reqKpis"}, {"class", "kpi-bar"}}).close();
+    h.open("div", {{"id", "reqKpis"}, {"class", "kpi-bar"}}).rawTrusted(kpiHtml(list)).close();
     h.open("div", {{"class", "req-toolbar"}})
         .el("span", "Kapitel/Gruppen:", {{"class", "muted"}})
         .el("button", "Alle einklappen", {{"type", "button"}, {"class", "btn btn-small"}, {"data-reqcollapse", "all"}})
         .el("button", "Alle ausklappen", {{"type", "button"}, {"class", "btn btn-small"}, {"data-reqcollapse", "none"}})
         .close();
-    h.open("div", {{"id", "reqList"}, {"class", "req-list"}}).close();
-    h.leaf("div", {{"id", "lightboxRoot"}});
-    h.close();
-    std::string shell = h.str();
-    // Fill the two containers right away so a full render is one string.
-    const auto list = filteredRequirements(core_.state);
-    const std::string kpis = kpiHtml(list);
-    const std::string body = listHtml();
-    const std::string kpiAnchor = "<div id=\"reqKpis\" class=\"kpi-bar\">";
-    shell.insert(shell.find(kpiAnchor) + kpiAnchor.size(), kpis);
-    const std::string listAnchor = "<div id=\"reqList\" class=\"req-list\">";
-    shell.insert(shell.find(listAnchor) + listAnchor.size(), body);
-    return shell;
+    h.open("div", {{"id", "reqList"}, {"class", "req-list"}}).rawTrusted(listHtml(list)).close();
+    h.el("div", "", {{"id", "lightboxRoot"}});
+    return h.str();
 }
 
-std::string RequirementsView::listHtml() {
+std::string RequirementsView::listHtml(const std::vector<const Anforderung*>& list) {
     ++listRenders_;
     auto& s = core_.state;
-    const auto list = filteredRequirements(s);
     const bool active = ReqFilter::of(s).active();
     rendered_.clear();
     Html h;
@@ -372,7 +362,7 @@ void RequirementsView::renderList() {
     auto& dom = core_.ports.dom;
     const auto list = filteredRequirements(core_.state);
     dom.setHtml("reqKpis", kpiHtml(list));
-    dom.setHtml("reqList", listHtml());
+    dom.setHtml("reqList", listHtml(list));
 }
 
 void RequirementsView::renderSidebarCounts() {
@@ -458,7 +448,7 @@ void RequirementsView::storeImage(const std::string& id, const std::string& data
     list.push_back(json::object{{"type", "img"}, {"data", dataUrl}, {"name", name.empty() ? std::string("Bild") : name}});
     if (!core_.persist.persistState()) {
         // The storage refused the record: take the image out again rather than lose everything.
-        getAssess(core_.state, id)["evAttach"].as_array().pop_back();
+        list.pop_back();
         core_.persist.persistState();
         core_.frame.toast("Speicher voll – Bild nicht gespeichert. Bitte Bilder reduzieren.");
     } else {
@@ -497,8 +487,8 @@ void RequirementsView::addLink(const std::string& id) {
 void RequirementsView::removeAttachment(const std::string& id, const char* list, int index) {
     auto& arr = getAssess(core_.state, id)[list].as_array();
     if (index < 0 || std::size_t(index) >= arr.size()) return;
-    core_.undo.pushUndo();
-    getAssess(core_.state, id)[list].as_array().erase(getAssess(core_.state, id)[list].as_array().begin() + index);
+    core_.undo.pushUndo();  // reads the record, leaves it in place
+    arr.erase(arr.begin() + index);
     core_.persist.saveState();
     refreshAttachments(id);
     core_.frame.toast(std::string(list) == "evAttach" ? "Bild entfernt" : "Link entfernt");

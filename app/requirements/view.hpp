@@ -50,7 +50,7 @@ private:
     std::string sidebarHtml();
     std::string mainHtml();
     std::string kpiHtml(const std::vector<const Anforderung*>& list);
-    std::string listHtml();
+    std::string listHtml(const std::vector<const Anforderung*>& list);
     std::string cardHtml(const Anforderung& a);
     std::string detailHtml(const Anforderung& a);
     std::string attachHtml(const std::string& id);

@@ -33,16 +33,13 @@ void Core::init() {
     persist.updateStoreMode();
     if (inHost()) {
         ports.host.invoke("os_user", "{}", [this](bool ok, const std::string& v) {
-            json::error_code ec;
-            const json::value u = json::parse(v, ec);
-            if (ok && !ec && u.is_string()) audit.setOsUser(std::string(u.get_string()));
+            if (auto u = replyText(v); ok && u) audit.setOsUser(*u);
         });
         json::object args{{"dir", persist.dataDir()}};
         ports.host.invoke("data_path", json::serialize(args), [this](bool ok, const std::string& v) {
-            json::error_code ec;
-            const json::value p = json::parse(v, ec);
-            if (!ok || ec || !p.is_string()) return;
-            persist.setAppDataPath(std::string(p.get_string()));
+            auto p = replyText(v);
+            if (!ok || !p) return;
+            persist.setAppDataPath(std::move(*p));
             persist.updateStoreMode();
         });
     }

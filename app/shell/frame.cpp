@@ -225,12 +225,12 @@ void Frame::navFwd() {
     navGuard_ = false;
 }
 
+void Frame::enable(const std::string& selector, bool on) {
+    if (on) core_.ports.dom.removeAttr(selector, "disabled");
+    else core_.ports.dom.setAttr(selector, "disabled", "");
+}
+
 void Frame::updateNavButtons() {
-    auto& dom = core_.ports.dom;
-    auto enable = [&](const char* sel, bool on) {
-        if (on) dom.removeAttr(sel, "disabled");
-        else dom.setAttr(sel, "disabled", "");
-    };
     enable("#navBack", ptr_ > 0);
     enable("#navFwd", ptr_ >= 0 && ptr_ < int(history_.size()) - 1);
 }
@@ -353,10 +353,6 @@ void Frame::updateOrgLine() {
 
 void Frame::updateUndoUI(std::size_t undoCount, std::size_t redoCount) {
     auto& dom = core_.ports.dom;
-    auto enable = [&](const std::string& sel, bool on) {
-        if (on) dom.removeAttr(sel, "disabled");
-        else dom.setAttr(sel, "disabled", "");
-    };
     enable("#undoBtn", undoCount > 0);
     enable("#redoBtn", redoCount > 0);
     enable("[data-menu=\"undo\"]", undoCount > 0);

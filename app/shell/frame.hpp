@@ -71,6 +71,7 @@ public:
 private:
     ViewDef* find(const std::string& key);
     void updateNavButtons();
+    void enable(const std::string& selector, bool on);
     void showConfirmStage();
     std::string menuHtml() const;
 

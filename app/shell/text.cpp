@@ -72,6 +72,15 @@ int compareDe(std::string_view a, std::string_view b) {
     return std::string(a).compare(std::string(b));
 }
 
+std::string trim(std::string_view s) {
+    const char* ws = " \t\r\n\f\v";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(ws) - b + 1));
+}
+
+bool isBlank(std::string_view s) { return trim(s).empty(); }
+
 std::string collapseSpaces(std::string_view s) {
     std::string out;
     bool space = false;

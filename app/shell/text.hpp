@@ -11,6 +11,8 @@ std::string lowerDe(std::string_view s);
 std::string collationKey(std::string_view s);
 // <0, 0, >0 like localeCompare(…, 'de', {sensitivity: 'base'}), ties broken by the raw text.
 int compareDe(std::string_view a, std::string_view b);
+std::string trim(std::string_view s);
+bool isBlank(std::string_view s);
 // Runs of white space become one space, then trimmed.
 std::string collapseSpaces(std::string_view s);
 // Texts longer than `max` characters (code points) keep their first `keep` plus "…".

@@ -86,7 +86,6 @@ std::string Audit::auditDelta(const std::string& label, const std::string& oldVa
 
 std::vector<Audit::Row> Audit::visibleRows() const {
     std::vector<Row> rows;
-    const auto now = core_.ports.clock.nowMs();
     const std::string needle = lowerDe(search);
     for (const auto& v : core_.state.list("auditLog")) {
         if (!v.is_object()) continue;
@@ -98,7 +97,6 @@ std::vector<Audit::Row> Audit::visibleRows() const {
         } else {
             r.time = r.ts;  // shown as stored
         }
-        (void)now;
         if (!filterArea.empty() && r.area != filterArea) continue;
         if (!filterUser.empty() && r.user != filterUser) continue;
         if (!needle.empty() &&

@@ -15,17 +15,6 @@ std::string argsJson(std::initializer_list<std::pair<const char*, std::string>> 
     for (const auto& [k, v] : args) o[k] = v;
     return json::serialize(o);
 }
-
-// A reply value arrives as JSON text: a string, null, a list …
-std::optional<std::string> replyText(const std::string& valueJson) {
-    json::error_code ec;
-    const json::value v = json::parse(valueJson, ec);
-    if (ec) return std::nullopt;
-    if (v.is_string()) return std::string(v.get_string());
-    if (v.is_array() && !v.get_array().empty() && v.get_array()[0].is_string())
-        return std::string(v.get_array()[0].get_string());
-    return std::nullopt;
-}
 }  // namespace
 
 std::string Persistence::dataDir() const { return core_.ports.storage.get(DATADIR_KEY).value_or(""); }

@@ -115,14 +115,15 @@ std::string textOf(const json::value* v) {
     return {};
 }
 
-std::string trim(std::string_view s) {
-    const char* ws = " \t\r\n\f\v";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(ws) - b + 1));
+std::optional<std::string> replyText(std::string_view valueJson) {
+    json::error_code ec;
+    const json::value v = json::parse(valueJson, ec);
+    if (ec) return std::nullopt;
+    if (v.is_string()) return std::string(v.get_string());
+    if (v.is_array() && !v.get_array().empty() && v.get_array()[0].is_string())
+        return std::string(v.get_array()[0].get_string());
+    return std::nullopt;
 }
-
-bool isBlank(std::string_view s) { return trim(s).empty(); }
 
 json::object blankKunde() {
     return {{"organisation", ""}, {"strasse", ""}, {"plz", ""},   {"ort", ""},     {"land", "Deutschland"},

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/text.hpp"
+
 namespace meridal {
 
 namespace json = boost::json;
@@ -63,7 +65,7 @@ std::string serializeState(const State& s);
 // Small typed readers that tolerate any kind.
 std::string textOf(const json::value* v);
 const json::value* findKey(const json::object& o, std::string_view key);
-bool isBlank(std::string_view s);
-std::string trim(std::string_view s);
+// The text of a host reply (JSON text): a string, or the first string of a list.
+std::optional<std::string> replyText(std::string_view valueJson);
 
 }  // namespace meridal

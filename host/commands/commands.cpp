@@ -6,29 +6,19 @@
 #include <system_error>
 
 #include "platform/base64.hpp"
+#include "shell/text.hpp"
 
 namespace fs = std::filesystem;
 
 namespace meridal::host {
 namespace {
 using meridal::base64Decode;
-
-std::string trimmed(std::string_view s) {
-    const char* ws = " \t\r\n\f\v";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(ws);
-    return std::string(s.substr(b, e - b + 1));
-}
+using meridal::lowerDe;
+using meridal::trim;
 
 const std::string* arg(const Args& a, std::string_view key) {
     auto it = a.find(key);
     return it == a.end() ? nullptr : &it->second;
-}
-
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 constexpr std::array<std::string_view, 11> kCommands = {
@@ -66,7 +56,7 @@ Reply Commands::run(std::string_view name, const Args& a) {
 std::optional<fs::path> Commands::resolveDataFolder(const Args& a, std::string& error) const {
     const std::string* dir = arg(a, "dir");
     // A blank folder setting means "not set", but a real one is taken exactly as typed.
-    fs::path folder = (!dir || trimmed(*dir).empty()) ? appDataFolder(env_) : pathFromUtf8(*dir);
+    fs::path folder = (!dir || trim(*dir).empty()) ? appDataFolder(env_) : pathFromUtf8(*dir);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) {
@@ -165,13 +155,13 @@ std::optional<std::string> expectedExtension(std::string_view name) {
     if (ext.empty() || ext.size() > 8) return std::nullopt;
     for (char c : ext)
         if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) return std::nullopt;
-    return lower(std::string(ext));
+    return lowerDe(ext);
 }
 
 fs::path enforceExtension(const fs::path& chosen, const std::string& ext) {
     std::string have = pathToUtf8(chosen.extension());
     if (!have.empty() && have.front() == '.') have.erase(0, 1);
-    if (lower(have) == ext) return chosen;
+    if (lowerDe(have) == ext) return chosen;
     fs::path fixed = chosen;
     fixed.replace_filename(pathToUtf8(chosen.stem()) + "." + ext);
     return fixed;
@@ -201,7 +191,7 @@ Reply Commands::saveFile(const Args& a) {
 std::string sanitiseDraftName(std::string_view name) {
     const auto cut = name.find_last_of("/\\");
     if (cut != std::string_view::npos) name = name.substr(cut + 1);
-    std::string s = trimmed(name);
+    std::string s = trim(name);
     for (auto& c : s) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 32 || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos) c = '_';

@@ -1,14 +1,10 @@
 #include "commands/scope.hpp"
 
-#include <cctype>
+#include "shell/text.hpp"
 
 namespace meridal::host {
 namespace {
-std::string lower(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
+using meridal::lowerDe;
 bool hasControlOrSpace(std::string_view s) {
     for (unsigned char c : s)
         if (c <= 0x20 || c == 0x7F) return true;
@@ -20,20 +16,20 @@ bool isOpenableUrl(std::string_view url) {
     if (hasControlOrSpace(url)) return false;
     const auto colon = url.find(':');
     if (colon == std::string_view::npos) return false;
-    const std::string scheme = lower(url.substr(0, colon));
+    const std::string scheme = lowerDe(url.substr(0, colon));
     return scheme == "mailto" || scheme == "tel" || scheme == "http" || scheme == "https";
 }
 
 bool isInHttpScope(std::string_view url, const std::vector<std::string>& hosts) {
     if (hasControlOrSpace(url) || url.find('\\') != std::string_view::npos) return false;
     constexpr std::string_view prefix = "https://";
-    if (url.size() <= prefix.size() || lower(url.substr(0, prefix.size())) != prefix) return false;
+    if (url.size() <= prefix.size() || lowerDe(url.substr(0, prefix.size())) != prefix) return false;
     const std::string_view rest = url.substr(prefix.size());
     const auto slash = rest.find('/');
     if (slash == std::string_view::npos) return false;  // the pattern is host + "/*"
-    const std::string authority = lower(rest.substr(0, slash));
+    const std::string authority = lowerDe(rest.substr(0, slash));
     for (const auto& h : hosts)
-        if (!h.empty() && authority == lower(h)) return true;
+        if (!h.empty() && authority == lowerDe(h)) return true;
     return false;
 }
 
