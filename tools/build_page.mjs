@@ -46,7 +46,8 @@ const csp = [
   "style-src 'unsafe-inline'",
   'img-src data: blob:',
   'font-src data:',
-  'connect-src http://localhost:11434 http://127.0.0.1:11434',
+  // data: only for decoding the inlined module with the platform's own Base64 decoder.
+  'connect-src data: http://localhost:11434 http://127.0.0.1:11434',
   "base-uri 'none'",
   "form-action 'none'",
   "object-src 'none'",

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace meridal {
@@ -31,6 +32,15 @@ public:
     virtual void scrollIntoView(std::string_view selector, bool highlight) = 0;
     virtual void scrollToTop() = 0;
     virtual double measureHeight(std::string_view selector) = 0;
+    // Inside the first match of `container`, the elements whose data attribute `attr` holds one
+    // of the keys get class `cls` on or off: one lookup for a whole filter change.
+    virtual void setClassKeyed(std::string_view container, std::string_view attr, std::string_view cls,
+                               const std::vector<std::pair<std::string, bool>>& keys) = 0;
+    // Tooltip texts by key: an element with data-tip="<key>" shows the text when pointed at,
+    // so long lists carry a short key instead of a copy of the text per element.
+    virtual void setTips(const std::vector<std::pair<std::string, std::string>>& tips) = 0;
+    // The first complete view is in the document; the page records when it was painted.
+    virtual void ready() = 0;
 };
 
 // The web view's persistent key-value storage (the storage copy and the device-local values).

@@ -90,6 +90,10 @@ std::vector<const Anforderung*> filteredRequirements(State& s) {
 }
 
 std::vector<ReqGroup> groupRequirements(const State& s, const std::vector<const Anforderung*>& list) {
+    return groupRequirements(s, list, !ReqFilter::of(s).active());
+}
+
+std::vector<ReqGroup> groupRequirements(const State& s, const std::vector<const Anforderung*>& list, bool withInfo) {
     const auto& st = s.settings();
     const bool nis2Group = textOf(findKey(st, "group")) == "nis2";
     const bool nis2Sort = textOf(findKey(st, "reqSort")) == "nis2";
@@ -118,7 +122,7 @@ std::vector<ReqGroup> groupRequirements(const State& s, const std::vector<const 
         }
         g->items.push_back(&a);
     }
-    if (!nis2Group && !ReqFilter::of(s).active()) {
+    if (!nis2Group && withInfo) {
         for (std::string_view k : {"2", "3"}) {
             const std::string title(kapitelTitel(k));
             groups.push_back({std::string(k) + "|" + title, std::string(k) + ". " + title, kapOrder(k), true, {}});

@@ -47,6 +47,8 @@ inline constexpr std::string_view INFO_GROUP_NOTE =
     "Dieses Kapitel enthält keine eigenständig prüfbaren Anforderungen (definitorischer Teil der VdS 10100).";
 
 std::vector<ReqGroup> groupRequirements(const State& s, const std::vector<const Anforderung*>& list);
+// The same with the two info chapters present or absent whatever the filter says.
+std::vector<ReqGroup> groupRequirements(const State& s, const std::vector<const Anforderung*>& list, bool withInfo);
 // Shown collapsed: stored true or unset, unless a filter is active.
 bool groupCollapsed(const State& s, const std::string& key, bool filterActive);
 

@@ -1,5 +1,7 @@
 #include "shell/core.hpp"
 
+#include "shell/glossary.hpp"
+
 namespace meridal {
 
 Core::Core(Ports p)
@@ -19,6 +21,9 @@ LocalTime Core::localTime() const {
 
 void Core::boot() {
     ports.dom.setTitle(DOCUMENT_TITLE);
+    auto tips = allTips();
+    tips.emplace_back("statusCycle", "Status weiterschalten");
+    ports.dom.setTips(tips);
     frame.renderShell();
     persist.loadDataFile([this] { init(); });
 }
@@ -45,6 +50,7 @@ void Core::init() {
     }
     frame.applyZoom(frame.getZoom());
     initialised_ = true;
+    ports.dom.ready();
 }
 
 void Core::refreshAfterStateChange() {
@@ -66,6 +72,7 @@ EventResult Core::onEvent(const Event& e) {
     if (e.type == "click" && frame.menuOpen() && !e.withId("mainMenu") && !e.withData("menubtn")) frame.toggleMenu(false);
     if (e.type == "focusin" && e.withData("undoField")) undo.onFieldFocus();
     if (e.type == "blur" && e.withData("undoField")) undo.onFieldBlur();
+    requirements.onAnyEvent(e);
     return router.dispatch(e);
 }
 

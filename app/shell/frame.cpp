@@ -80,7 +80,7 @@ std::string titleFor(const std::string& key) {
 }  // namespace
 
 Frame::Frame(Core& core) : core_(core) {
-    for (const auto& v : kViews) views_.push_back({v.key, v.label, v.rebuildOnShow, nullptr});
+    for (const auto& v : kViews) views_.push_back({v.key, v.label, v.rebuildOnShow, nullptr, true});
 }
 
 ViewDef* Frame::find(const std::string& key) {
@@ -183,6 +183,12 @@ void Frame::renderShell() {
 void Frame::renderView(const std::string& key) {
     ViewDef* v = find(key);
     if (!v) return;
+    // A hidden view is drawn when it is next shown, so start-up and undo draw one view only.
+    if (key != current_) {
+        v->stale = true;
+        return;
+    }
+    v->stale = false;
     core_.ports.dom.setHtml("view-" + key, v->render ? v->render() : emptyView(titleFor(key)));
 }
 
@@ -197,7 +203,7 @@ void Frame::switchTab(const std::string& key) {
     dom.setClass(".view", "active", false);
     dom.setClass("#view-" + key, "active", true);
     current_ = key;
-    if (ViewDef* v = find(key); v && v->rebuildOnShow) renderView(key);
+    if (ViewDef* v = find(key); v && (v->rebuildOnShow || v->stale)) renderView(key);
     if (!navGuard_) {
         if (ptr_ < 0 || history_[std::size_t(ptr_)] != key) {
             history_.resize(std::size_t(ptr_ + 1));

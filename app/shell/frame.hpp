@@ -27,6 +27,7 @@ struct ViewDef {
     std::string tabLabel;              // empty: reached from the menu only
     bool rebuildOnShow = false;
     std::function<std::string()> render;  // null: the feature has not landed yet
+    bool stale = true;                 // to be drawn when next shown
 };
 
 class Frame {

@@ -30,4 +30,10 @@ std::string_view tipFor(std::string_view key) {
     return {};
 }
 
+std::vector<std::pair<std::string, std::string>> allTips() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [k, v] : kTips) out.emplace_back(k, v);
+    return out;
+}
+
 }  // namespace meridal

@@ -55,7 +55,7 @@ test('a status set in the desktop window is there again after a restart', async 
     await ready(first);
     await first.page.click('[data-tab="anforderungen"]');
     await first.page.click('[data-grptoggle="1"]');
-    await first.page.click('[data-cycle="VdS10100-4.2-01"]');
+    await first.page.click('[data-card="VdS10100-4.2-01"] [data-cycle]');
     await waitFor(() => existsSync(dataFile(first)) && readFileSync(dataFile(first), 'utf8').includes('"VdS10100-4.2-01":{"status":"In Arbeit"'), 5000, 'Datei');
     first.page.evaluate(() => window.close()).catch(() => {});
     await Promise.race([first.exited, sleep(5000)]);
@@ -66,7 +66,7 @@ test('a status set in the desktop window is there again after a restart', async 
   try {
     await ready(second);
     await second.page.click('[data-tab="anforderungen"]');
-    assert.equal(await second.page.$eval('[data-stlabel="VdS10100-4.2-01"]', (el) => el.textContent), 'In Arbeit');
+    assert.equal(await second.page.$eval('[data-card="VdS10100-4.2-01"] .st-label', (el) => el.textContent), 'In Arbeit');
     assert.equal(await second.page.$eval('[data-cnt="status|In Arbeit"]', (el) => el.textContent), '1');
     await second.page.screenshot({ path: '/tmp/meridal-host-req.png' });
   } finally {

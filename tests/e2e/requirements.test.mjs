@@ -6,6 +6,7 @@ import { launchBrowser, pageFile, sleep, waitFor } from './harness.mjs';
 let chrome;
 let page;
 const ID = 'VdS10100-4.2-01';
+const CARD = `[data-card="${ID}"]`;
 const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
 
 before(async () => {
@@ -24,39 +25,45 @@ test('a status click patches card, sidebar count and group bar without rebuildin
     window.__card = document.querySelector(`[data-card="${id}"]`);
     window.__group = document.querySelector('[data-grpidx="1"]');
   }, ID);
-  await page.click(`[data-cycle="${ID}"]`);
-  await page.click(`[data-cycle="${ID}"]`);
+  await page.click(`${CARD} [data-cycle]`);
+  // The second step through the shared status menu.
+  await page.click(`${CARD} [data-stmenu]`);
+  await page.waitForSelector(`${CARD} .st-menu`);
+  await page.click(`${CARD} [data-stpick="Erfüllt"]`);
   const r = await page.evaluate((id) => ({
     same: window.__card === document.querySelector(`[data-card="${id}"]`) && window.__group === document.querySelector('[data-grpidx="1"]'),
     cls: document.querySelector(`[data-card="${id}"]`).className,
-    label: document.querySelector(`[data-stlabel="${id}"]`).textContent,
-    select: document.querySelector(`[data-statussel="${id}"]`).value,
+    label: document.querySelector(`[data-card="${id}"] .st-label`).textContent,
+    menu: document.querySelectorAll('.st-menu').length,
     count: document.querySelector('[data-cnt="status|Erfüllt"]').textContent,
-    pct: document.querySelector('[data-grppct="1"]').textContent,
-    bar: document.querySelector('[data-grpbar="1"]').style.width,
+    pct: document.querySelector('[data-grpidx="1"] .grp-pct').textContent,
+    bar: document.querySelector('[data-grpidx="1"] .bar-fill').style.width,
   }), ID);
-  assert.deepEqual(r, { same: true, cls: 'req-card st-erfuellt', label: 'Erfüllt', select: 'Erfüllt', count: '1', pct: '3%', bar: '3%' });
+  assert.deepEqual(r, { same: true, cls: 'req-card st-erfuellt', label: 'Erfüllt', menu: 0, count: '1', pct: '3%', bar: '3%' });
+  // Tooltips come from one table, set when pointed at.
+  await page.hover(`${CARD} .b-pflicht, ${CARD} .b-empfehlung, ${CARD} .b-optional`);
+  assert.match(await page.$eval(`${CARD} [data-tip]`, (el) => el.title), /Pflicht|Empfehlung|Optional/);
 });
 
 test('Ctrl+Z outside the comment field restores the text from before the first keystroke', async () => {
-  await page.click(`[data-detailtoggle="${ID}"]`);
-  const field = `textarea[data-field="kommentar"][data-id="${ID}"]`;
+  await page.click(`${CARD} [data-detailtoggle]`);
+  const field = `${CARD} textarea[data-field="kommentar"]`;
   await page.waitForSelector(field);
   await page.type(field, 'Zuständig: Jonas Brandt', { delay: 5 });
   await page.click('.kpi-bar');  // leave the field
   await page.keyboard.down('Control');
   await page.keyboard.press('z');
   await page.keyboard.up('Control');
-  await page.click(`[data-detailtoggle="${ID}"]`);
-  await page.click(`[data-detailtoggle="${ID}"]`);
+  await page.click(`${CARD} [data-detailtoggle]`);
+  await page.click(`${CARD} [data-detailtoggle]`);
   assert.equal(await page.$eval(field, (el) => el.value), '');
   // The status set before survives: undo took back only the typing.
-  assert.equal(await page.$eval(`[data-stlabel="${ID}"]`, (el) => el.textContent), 'Erfüllt');
+  assert.equal(await page.$eval(`${CARD} .st-label`, (el) => el.textContent), 'Erfüllt');
 });
 
 test('a pasted image becomes a thumbnail that survives a reload', async () => {
-  const detail = `[data-detail="${ID}"]`;
-  if (!(await page.$(`${detail} .paste-zone`))) await page.click(`[data-detailtoggle="${ID}"]`);
+  const detail = `${CARD} .req-detail`;
+  if (!(await page.$(`${detail} .paste-zone`))) await page.click(`${CARD} [data-detailtoggle]`);
   await page.focus(`${detail} .paste-zone`);
   await page.evaluate(async (sel) => {
     const canvas = document.createElement('canvas');
@@ -70,12 +77,12 @@ test('a pasted image becomes a thumbnail that survives a reload', async () => {
     dt.items.add(new File([blob], 'firewall-regeln.png', { type: 'image/png' }));
     document.querySelector(sel).dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
   }, `${detail} .paste-zone`);
-  await waitFor(() => page.$(`[data-attach="${ID}"] img`), 5000, 'Vorschaubild');
-  const src = await page.$eval(`[data-attach="${ID}"] img`, (el) => el.src);
+  await waitFor(() => page.$(`${CARD} .attach img`), 5000, 'Vorschaubild');
+  const src = await page.$eval(`${CARD} .attach img`, (el) => el.src);
   assert.match(src, /^data:image\/jpeg;base64,/);
   const size = await page.evaluate((s) => new Promise((r) => { const i = new Image(); i.onload = () => r([i.width, i.height]); i.src = s; }), src);
   assert.deepEqual(size, [1000, 563]);
-  await page.click(`[data-attach="${ID}"] img`);
+  await page.click(`${CARD} .attach img`);
   assert.ok(await page.$('.lightbox img'));
   await page.keyboard.press('Escape');
   assert.equal(await page.$('.lightbox'), null);
@@ -83,6 +90,6 @@ test('a pasted image becomes a thumbnail that survives a reload', async () => {
   await page.reload();
   await ready();
   await page.click('[data-tab="anforderungen"]');
-  await page.click(`[data-detailtoggle="${ID}"]`);
-  assert.equal(await page.$eval(`[data-attach="${ID}"] img`, (el) => el.src), src);
+  await page.click(`${CARD} [data-detailtoggle]`);
+  assert.equal(await page.$eval(`${CARD} .attach img`, (el) => el.src), src);
 });

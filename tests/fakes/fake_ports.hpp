@@ -64,6 +64,18 @@ struct FakeDom final : Dom {
     void scrollIntoView(std::string_view, bool) override {}
     void scrollToTop() override {}
     double measureHeight(std::string_view) override { return 108; }
+    // Recorded as the equivalent single selectors: `[data-card="X"]|is-hidden`.
+    void setClassKeyed(std::string_view, std::string_view attr, std::string_view cls,
+                       const std::vector<std::pair<std::string, bool>>& keys) override {
+        for (const auto& [k, on] : keys)
+            classes["[data-" + std::string(attr) + "=\"" + k + "\"]|" + std::string(cls)] = on;
+    }
+    std::map<std::string, std::string, std::less<>> tips;
+    void setTips(const std::vector<std::pair<std::string, std::string>>& t) override {
+        for (const auto& [k, v] : t) tips[k] = v;
+    }
+    int readyCalls = 0;
+    void ready() override { ++readyCalls; }
     bool hasAttr(const std::string& sel, const std::string& name) const { return attrs.count(sel + "|" + name) > 0; }
     bool hasClass(const std::string& sel, const std::string& cls) const {
         auto it = classes.find(sel + "|" + cls);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "fakes/fake_ports.hpp"
 #include "requirements/assessment.hpp"
@@ -159,6 +160,12 @@ TEST(Assessment, InstantNis2NeverOverwritesWhatTheUserWrote) {
     EXPECT_EQ(withSuggestion("Meins \n\n", "Dokumente: X"), "Meins\nDokumente: X");
 }
 
+std::string card(const std::string& id) { return "[data-card=\"" + id + "\"]"; }
+// The target chain of a control inside a card.
+std::vector<EventNode> inCard(const std::string& id, EventNode inner) {
+    return {std::move(inner), node("article", {{"card", id}})};
+}
+
 class RequirementsTab : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -172,66 +179,168 @@ protected:
 
 TEST_F(RequirementsTab, StatusChangePatchesTheCardInPlace) {
     const int renders = c->requirements.listRenders();
-    t.event("click", {node("button", {{"cycle", "VdS10100-4.2-01"}}), node("article", {{"card", "VdS10100-4.2-01"}, {"id", "VdS10100-4.2-01"}})});
+    t.event("click", inCard("VdS10100-4.2-01", node("button", {{"cycle", "1"}})));
     EXPECT_EQ(statusOf(c->state, "VdS10100-4.2-01"), "In Arbeit");
     EXPECT_EQ(c->requirements.listRenders(), renders) << "no list rebuild";
-    EXPECT_EQ(t.dom.attrs["[data-card=\"VdS10100-4.2-01\"]|class"], "req-card st-arbeit");
-    EXPECT_EQ(t.dom.text["[data-stlabel=\"VdS10100-4.2-01\"]"], "In Arbeit");
+    EXPECT_FALSE(t.dom.hasClass(card("VdS10100-4.2-01"), "st-offen"));
+    EXPECT_TRUE(t.dom.hasClass(card("VdS10100-4.2-01"), "st-arbeit"));
+    EXPECT_EQ(t.dom.text[card("VdS10100-4.2-01") + " .st-label"], "In Arbeit");
     EXPECT_EQ(t.dom.text["[data-cnt=\"status|In Arbeit\"]"], "1");
     EXPECT_EQ(t.dom.text["[data-cnt=\"status|Offen\"]"], "350");
-    t.event("change", {node("select", {{"statussel", "VdS10100-4.2-02"}})}, std::string("Erfüllt"));
+    // The shared status menu: one at a time, picking sets the status and closes it.
+    t.event("click", inCard("VdS10100-4.2-02", node("button", {{"stmenu", "1"}})));
+    EXPECT_TRUE(c->requirements.statusMenuOpen());
+    EXPECT_NE(t.dom.html[card("VdS10100-4.2-02") + " .st-pop"].find("data-stpick=\"N.A.\""), std::string::npos);
+    t.event("click", inCard("VdS10100-4.2-02", node("button", {{"stpick", "Erfüllt"}})));
+    EXPECT_FALSE(c->requirements.statusMenuOpen());
+    EXPECT_EQ(t.dom.html[card("VdS10100-4.2-02") + " .st-pop"], "");
     // Chapter 4 is the second group with requirements: 1 of 30 complete.
-    EXPECT_EQ(t.dom.text["[data-grppct=\"1\"]"], "3%");
-    EXPECT_EQ(t.dom.attrs["[data-grpbar=\"1\"]|style"], "width:3%");
+    EXPECT_EQ(t.dom.text["[data-grpidx=\"1\"] .grp-pct"], "3%");
+    EXPECT_EQ(t.dom.attrs["[data-grpidx=\"1\"] .bar-fill|style"], "width:3%");
     const auto& log = c->state.list("auditLog");
     EXPECT_EQ(log[log.size() - 2].at("area"), "Anforderung VdS10100-4.2-01");
     EXPECT_EQ(log[log.size() - 2].at("detail"), "„Offen“ → „In Arbeit“");
     EXPECT_EQ(c->undo.undoCount(), 2u);
     EXPECT_NE(t.storedRecord().find("\"VdS10100-4.2-02\":{\"status\":\"Erfüllt\""), std::string::npos);
-    t.event("change", {node("select", {{"statussel", "VdS10100-4.2-02"}})}, std::string("Erfüllt"));
+    t.event("click", inCard("VdS10100-4.2-02", node("button", {{"stmenu", "1"}})));
+    t.event("click", inCard("VdS10100-4.2-02", node("button", {{"stpick", "Erfüllt"}})));
     EXPECT_EQ(c->undo.undoCount(), 2u) << "the same status again changes nothing";
+    t.event("click", inCard("VdS10100-4.2-03", node("button", {{"stmenu", "1"}})));
+    t.event("click", {node("button", {{"tab", "anforderungen"}})});
+    EXPECT_FALSE(c->requirements.statusMenuOpen()) << "a click elsewhere closes the menu";
+    EXPECT_EQ(renders, c->requirements.listRenders());
 }
 
 TEST_F(RequirementsTab, UnderAStatusFilterTheListFollowsAfterAPause) {
     t.event("change", {node("input", {{"reqfilter", "filterStatus"}})}, std::string("Offen"));
     const int renders = c->requirements.listRenders();
-    t.event("click", {node("button", {{"cycle", "VdS10100-4.2-01"}})});
+    t.event("click", inCard("VdS10100-4.2-01", node("button", {{"cycle", "1"}})));
     t.timers.advance(400);
-    t.event("click", {node("button", {{"cycle", "VdS10100-4.2-02"}})});
+    t.event("click", inCard("VdS10100-4.2-02", node("button", {{"cycle", "1"}})));
     t.timers.advance(649);
-    EXPECT_EQ(c->requirements.listRenders(), renders);
+    EXPECT_FALSE(t.dom.hasClass(card("VdS10100-4.2-01"), "is-hidden"));
     t.timers.advance(1);
-    EXPECT_EQ(c->requirements.listRenders(), renders + 1);
-    EXPECT_EQ(t.dom.html["reqList"].find("data-card=\"VdS10100-4.2-01\""), std::string::npos);
+    EXPECT_TRUE(t.dom.hasClass(card("VdS10100-4.2-01"), "is-hidden"));
+    EXPECT_TRUE(t.dom.hasClass(card("VdS10100-4.2-02"), "is-hidden"));
+    EXPECT_EQ(c->requirements.listRenders(), renders) << "patched, not rebuilt";
+    EXPECT_EQ(t.dom.text["[data-grpidx=\"1\"] .grp-count"], "28");
+}
+
+// Every card that is in the document is hidden exactly when the filter rejects it, and every
+// group shows the number of its matching cards; the list is patched when its layout fits.
+void expectShowsExactly(TestApp& t, Core& c, const std::vector<const Anforderung*>& want) {
+    std::set<std::string> wanted;
+    for (const auto* a : want) wanted.insert(a->id);
+    std::size_t shown = 0;
+    for (std::size_t g = 0; g < c.requirements.renderedGroups().size(); ++g) {
+        const auto& grp = c.requirements.renderedGroups()[g];
+        std::size_t n = 0;
+        for (const auto& id : grp.ids) {
+            const bool match = wanted.count(id) > 0;
+            n += match;
+            const std::string sel = "[data-card=\"" + id + "\"]|is-hidden";
+            const auto it = t.dom.classes.find(sel);
+            if (it != t.dom.classes.end()) {
+                EXPECT_EQ(it->second, !match) << id;
+                continue;
+            }
+            // Not patched since it was drawn: the markup says it.
+            for (const auto& [where, markup] : t.dom.html) {
+                const auto at = markup.find("data-card=\"" + id + "\"");
+                if (at == std::string::npos) continue;
+                const auto tag = markup.rfind("<article", at);
+                EXPECT_EQ(markup.substr(tag, at - tag).find("is-hidden") != std::string::npos, !match) << id << " in " << where;
+            }
+        }
+        EXPECT_EQ(grp.shown.size(), n) << grp.key;
+        shown += n;
+    }
+    EXPECT_EQ(shown, wanted.size());
+}
+
+TEST_F(RequirementsTab, FiltersPatchWhichCardsAreShown) {
+    t.event("click", {node("button", {{"reqcollapse", "none"}})});
+    const int renders = c->requirements.listRenders();
+    struct Step {
+        const char* key;
+        const char* value;
+    };
+    for (const Step& st : {Step{"filterVerb", "Pflicht"}, Step{"filterTier", "Mobil"}, Step{"filterVerb", "alle"},
+                           Step{"filterTier", "alle"}}) {
+        t.event("change", {node("input", {{"reqfilter", st.key}})}, std::string(st.value));
+        expectShowsExactly(t, *c, filteredRequirements(c->state));
+        EXPECT_TRUE(t.dom.hasClass("[data-radio=\"" + std::string(st.key) + "|" + st.value + "\"]", "checked"));
+    }
+    t.event("input", {node("input", {{"reqsearch", "1"}}, "reqSearch")}, std::string("Krise"));
+    t.timers.advance(220);
+    expectShowsExactly(t, *c, filteredRequirements(c->state));
+    EXPECT_LT(filteredRequirements(c->state).size(), 40u);
+    EXPECT_TRUE(t.dom.hasClass("#reqList", "filtering")) << "info chapters are hidden under a filter";
+    EXPECT_EQ(c->requirements.listRenders(), renders) << "patched, not rebuilt";
+    // In the NIS-2 order a filter may regroup the list (then it is drawn anew): still exact.
+    c->state.settings()["reqSort"] = "nis2";
+    c->frame.renderView("anforderungen");
+    t.dom.html.clear();
+    t.dom.classes.clear();
+    t.event("change", {node("input", {{"reqfilter", "filterVerb"}})}, std::string("Optional"));
+    expectShowsExactly(t, *c, filteredRequirements(c->state));
+    t.dom.html.clear();
+    t.dom.classes.clear();
+    t.event("click", {node("button", {{"reqreset", "1"}})});
+    expectShowsExactly(t, *c, filteredRequirements(c->state));
+    EXPECT_EQ(filteredRequirements(c->state).size(), 351u);
 }
 
 TEST_F(RequirementsTab, GroupsStartCollapsedAndFiltersOpenThem) {
     EXPECT_NE(html().find("class=\"req-group collapsed\" data-grpidx=\"1\""), std::string::npos);
-    t.event("click", {node("header", {{"grptoggle", "1"}, {"grpkey", "4|Organisatorische Strukturen"}})});
+    EXPECT_EQ(html().find("data-card=\"VdS10100-4.2-01\""), std::string::npos) << "closed bodies are not built";
+    t.event("click", {node("header", {{"grptoggle", "1"}})});
     EXPECT_FALSE(t.dom.hasClass("[data-grpidx=\"1\"]", "collapsed"));
+    EXPECT_NE(t.dom.html["[data-grpidx=\"1\"] .grp-body"].find("data-card=\"VdS10100-4.2-01\""), std::string::npos);
     EXPECT_EQ(c->state.settings().at("collapsedGroups").at("4|Organisatorische Strukturen"), false);
+    auto keyOnHeader = [&](const char* key) {
+        Event e;
+        e.type = "keydown";
+        e.key = key;
+        e.chain = {node("header", {{"grptoggle", "1"}})};
+        return c->onEvent(e);
+    };
+    EXPECT_TRUE(keyOnHeader("Enter").preventDefault);
+    EXPECT_TRUE(t.dom.hasClass("[data-grpidx=\"1\"]", "collapsed")) << "Enter on a focused header";
+    EXPECT_EQ(t.dom.attrs["[data-grpidx=\"1\"] .grp-head|aria-expanded"], "false");
+    keyOnHeader(" ");
     const int renders = c->requirements.listRenders();
     t.event("input", {node("input", {{"reqsearch", "1"}}, "reqSearch")}, std::string("Krise"));
     EXPECT_EQ(c->state.settings().at("search"), "Krise") << "stored at once";
     t.timers.advance(219);
-    EXPECT_EQ(c->requirements.listRenders(), renders) << "debounced";
+    EXPECT_FALSE(t.dom.hasClass("[data-grpidx=\"2\"]", "collapsed")) << "debounced";
     t.timers.advance(1);
-    EXPECT_EQ(c->requirements.listRenders(), renders + 1);
-    EXPECT_EQ(t.dom.html["reqList"].find("req-group collapsed"), std::string::npos) << "all open under a filter";
+    for (std::size_t g = 0; g < c->requirements.renderedGroups().size(); ++g)
+        EXPECT_FALSE(t.dom.hasClass("[data-grpidx=\"" + std::to_string(g) + "\"]", "collapsed")) << "all open under a filter";
+    // Collapsing under a filter shows at once and is not stored.
+    t.event("click", {node("header", {{"grptoggle", "2"}})});
+    EXPECT_TRUE(t.dom.hasClass("[data-grpidx=\"2\"]", "collapsed"));
+    EXPECT_FALSE(c->state.settings().at("collapsedGroups").as_object().contains("5|Leitlinie zur Informationssicherheit"));
+    EXPECT_EQ(c->requirements.listRenders(), renders);
     t.event("click", {node("button", {{"reqreset", "1"}})});
-    EXPECT_NE(html().find("class=\"req-group\" data-grpidx=\"1\""), std::string::npos) << "stored state back";
-    EXPECT_NE(html().find("class=\"req-group collapsed\" data-grpidx=\"2\""), std::string::npos);
+    EXPECT_FALSE(t.dom.hasClass("[data-grpidx=\"1\"]", "collapsed")) << "stored state back";
+    EXPECT_TRUE(t.dom.hasClass("[data-grpidx=\"2\"]", "collapsed"));
     t.event("click", {node("button", {{"reqcollapse", "none"}})});
-    EXPECT_EQ(html().find("req-group collapsed"), std::string::npos);
+    for (std::size_t g = 0; g < c->requirements.renderedGroups().size(); ++g) {
+        EXPECT_FALSE(t.dom.hasClass("[data-grpidx=\"" + std::to_string(g) + "\"]", "collapsed"));
+        EXPECT_TRUE(c->requirements.renderedGroups()[g].built);
+    }
+    EXPECT_EQ(c->requirements.listRenders(), renders) << "toggles flip classes";
 }
 
 TEST_F(RequirementsTab, TypingIsOneUndoStepAndOneAuditEntryPerMinute) {
-    t.event("click", {node("button", {{"detailtoggle", "VdS10100-4.2-01"}})});
-    EXPECT_NE(t.dom.html["[data-detail=\"VdS10100-4.2-01\"]"].find("Detail (IT-ACT-Bezug)"), std::string::npos);
-    auto field = node("textarea", {{"field", "kommentar"}, {"id", "VdS10100-4.2-01"}, {"undoField", "1"}});
-    t.event("focusin", {field});
-    for (const char* v : {"R", "Ro", "Rol", "Rolle"}) t.event("input", {field}, std::string(v));
-    t.event("blur", {field});
+    const std::string id = "VdS10100-4.2-01";
+    t.event("click", inCard(id, node("button", {{"detailtoggle", "1"}})));
+    EXPECT_NE(t.dom.html[card(id) + " .req-detail"].find("Detail (IT-ACT-Bezug)"), std::string::npos);
+    const auto field = inCard(id, node("textarea", {{"field", "kommentar"}, {"undoField", "1"}}));
+    t.event("focusin", field);
+    for (const char* v : {"R", "Ro", "Rol", "Rolle"}) t.event("input", field, std::string(v));
+    t.event("blur", field);
     EXPECT_EQ(c->undo.undoCount(), 1u);
     EXPECT_EQ(c->state.list("auditLog").size(), 1u);
     EXPECT_EQ(c->state.list("auditLog")[0].at("action"), "Kommentar geändert");
@@ -243,7 +352,7 @@ TEST_F(RequirementsTab, TypingIsOneUndoStepAndOneAuditEntryPerMinute) {
 
 TEST_F(RequirementsTab, EvidenceSuggestionIsAppended) {
     getAssess(c->state, "VdS10100-4.2-01")["evidenz"] = "Organigramm 2026  ";
-    t.event("click", {node("button", {{"fillev", "VdS10100-4.2-01"}})});
+    t.event("click", inCard("VdS10100-4.2-01", node("button", {{"fillev", "1"}})));
     EXPECT_EQ(S(getAssess(c->state, "VdS10100-4.2-01").at("evidenz")), "Organigramm 2026\n" + nachweisSuggestion("VdS10100-4.2-01"));
     EXPECT_EQ(t.toast(), "Nachweis-Vorschlag in Evidenz übernommen");
     EXPECT_EQ(c->undo.undoCount(), 1u);
@@ -252,11 +361,11 @@ TEST_F(RequirementsTab, EvidenceSuggestionIsAppended) {
 TEST_F(RequirementsTab, ImagesAreCompressedStoredTwiceAndRemovedWithUndo) {
     const std::string id = "VdS10100-4.2-01";
     t.images.next = {{"screen.png", "data:image/png;base64,AAAA"}};
-    t.event("click", {node("button", {{"evimg", id}})});
-    t.event("images", {node("div", {{"dropzone", "1"}}), node("article", {{"card", id}, {"id", id}})});
+    t.event("click", inCard(id, node("button", {{"evimg", "1"}})));
+    t.event("images", inCard(id, node("div", {{"dropzone", "1"}})));
     Event paste;
     paste.type = "images";
-    paste.chain = {node("article", {{"card", id}, {"id", id}})};
+    paste.chain = {node("article", {{"card", id}})};
     paste.files = {"data:image/png;base64,AAAA"};
     c->onEvent(paste);
     const auto& imgs = getAssess(c->state, id).at("evAttach").as_array();
@@ -265,10 +374,10 @@ TEST_F(RequirementsTab, ImagesAreCompressedStoredTwiceAndRemovedWithUndo) {
     EXPECT_EQ(imgs[0].at("name"), "screen.png");
     EXPECT_EQ(imgs[1].at("name"), "Bild");
     EXPECT_EQ(t.toast(), "Bild hinzugefügt");
-    EXPECT_NE(t.dom.html["[data-attach=\"" + id + "\"]"].find("data-evimgdel"), std::string::npos);
-    t.event("click", {node("button", {{"evimgdel", id}, {"idx", "7"}})});
+    EXPECT_NE(t.dom.html[card(id) + " .attach"].find("data-evimgdel"), std::string::npos);
+    t.event("click", inCard(id, node("button", {{"evimgdel", "1"}, {"idx", "7"}})));
     EXPECT_EQ(getAssess(c->state, id).at("evAttach").as_array().size(), 2u) << "index outside the list";
-    t.event("click", {node("button", {{"evimgdel", id}, {"idx", "0"}})});
+    t.event("click", inCard(id, node("button", {{"evimgdel", "1"}, {"idx", "0"}})));
     EXPECT_EQ(getAssess(c->state, id).at("evAttach").as_array().size(), 1u);
     EXPECT_EQ(t.toast(), "Bild entfernt");
     c->undo.undo();
@@ -293,17 +402,17 @@ TEST_F(RequirementsTab, AFullStorageRollsTheImageBack) {
 TEST_F(RequirementsTab, LinksAskForAddressAndLabel) {
     const std::string id = "VdS10100-4.2-01";
     t.dialogs.answers = {std::nullopt};
-    t.event("click", {node("button", {{"evlink", id}})});
+    t.event("click", inCard(id, node("button", {{"evlink", "1"}})));
     t.dialogs.answers = {std::string("  https://intranet/ticket/4711 "), std::nullopt};
-    t.event("click", {node("button", {{"evlink", id}})});
+    t.event("click", inCard(id, node("button", {{"evlink", "1"}})));
     t.dialogs.answers = {std::string("javascript:alert(1)"), std::string("Trick")};
-    t.event("click", {node("button", {{"evlink", id}})});
+    t.event("click", inCard(id, node("button", {{"evlink", "1"}})));
     const auto& links = getAssess(c->state, id).at("evLinks").as_array();
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].at("url"), "https://intranet/ticket/4711");
     EXPECT_EQ(links[0].at("label"), "");
     EXPECT_EQ(t.dialogs.asked[2], "Bezeichnung (optional):");
-    const std::string& area = t.dom.html["[data-attach=\"" + id + "\"]"];
+    const std::string& area = t.dom.html[card(id) + " .attach"];
     EXPECT_NE(area.find("href=\"https://intranet/ticket/4711\" target=\"_blank\""), std::string::npos);
     EXPECT_EQ(area.find("href=\"javascript"), std::string::npos) << "a script address is never a link";
     EXPECT_EQ(t.toast(), "Link hinzugefügt");

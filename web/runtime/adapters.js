@@ -19,39 +19,126 @@ export async function readImageFiles(files) {
   return out.filter(Boolean);
 }
 
+const decoder = new TextDecoder();
+
+// Elements by selector, looked up once per patch: "#id" by id, everything else by query.
+function finder() {
+  const cache = new Map();
+  const find = (sel) => {
+    let els = cache.get(sel);
+    if (els) return els;
+    if (/^#[\w-]+$/.test(sel)) {
+      const el = document.getElementById(sel.slice(1));
+      els = el ? [el] : [];
+    } else {
+      els = sel === ':root' ? [document.documentElement] : all(sel);
+    }
+    cache.set(sel, els);
+    return els;
+  };
+  find.reset = () => cache.clear();
+  return find;
+}
+
+// Tooltip texts by key (data-tip), set on first pointing so that long lists stay lean.
+const tips = new Map();
+function showTip(e) {
+  const el = e.target && e.target.closest ? e.target.closest('[data-tip]') : null;
+  if (el && !el.title) el.title = tips.get(el.dataset.tip) || '';
+}
+document.addEventListener('mouseover', showTip, true);
+document.addEventListener('focusin', showTip, true);
+
+// The first complete view: its paint time for the start-up benchmark and the tests.
+function markReady() {
+  requestAnimationFrame(() => setTimeout(() => {
+    window.meridalFirstPaint = performance.timeOrigin + performance.now();
+    document.documentElement.dataset.ready = '1';
+  }, 0));
+}
+
+function scrollTo(el, highlight) {
+  el.scrollIntoView({ block: 'center', behavior: 'smooth' });
+  if (highlight) {
+    el.classList.remove('flash');
+    void el.offsetWidth;
+    el.classList.add('flash');
+  }
+}
+
+// Applies one patch of the core: ops of a code letter and length-prefixed fields.
+export function applyPatch(text) {
+  const find = finder();
+  let i = 0;
+  const field = () => {
+    const colon = text.indexOf(':', i);
+    const n = Number(text.slice(i, colon));
+    const v = text.slice(colon + 1, colon + 1 + n);
+    i = colon + 1 + n;
+    return v;
+  };
+  while (i < text.length) {
+    const code = text[i++];
+    switch (code) {
+      case 'H': {
+        const el = document.getElementById(field());
+        const html = field();
+        if (el) el.innerHTML = html;
+        find.reset();
+        break;
+      }
+      case 'I': {
+        const els = find(field());
+        const html = field();
+        for (const el of els) el.innerHTML = html;
+        find.reset();
+        break;
+      }
+      case 'T': document.title = field(); break;
+      case 'X': { const els = find(field()); const t = field(); for (const el of els) el.textContent = t; break; }
+      case 'A': {
+        const els = find(field()); const n = field(); const v = field();
+        for (const el of els) el.setAttribute(n, v);
+        break;
+      }
+      case 'R': { const els = find(field()); const n = field(); for (const el of els) el.removeAttribute(n); break; }
+      case 'C': {
+        const els = find(field()); const c = field(); const on = field() === '1';
+        for (const el of els) el.classList.toggle(c, on);
+        break;
+      }
+      case 'V': { const els = find(field()); const v = field(); for (const el of els) if (el.value !== v) el.value = v; break; }
+      case 'S': {
+        const els = find(field()); const p = field(); const v = field();
+        for (const el of els) el.style.setProperty(p, v);
+        break;
+      }
+      case 'F': { const el = find(field())[0]; if (el) el.focus(); break; }
+      case 'Y': { const el = find(field())[0]; const hl = field() === '1'; if (el) scrollTo(el, hl); break; }
+      case '0': window.scrollTo(0, 0); break;
+      case 'K': {
+        const root = find(field())[0]; const attr = field(); const cls = field();
+        const on = new Set(field().split('\n')); const off = new Set(field().split('\n'));
+        if (!root) break;
+        const key = attr.replace(/-([a-z])/g, (_, c) => c.toUpperCase());
+        for (const el of root.querySelectorAll(`[data-${attr}]`)) {
+          const k = el.dataset[key];
+          if (on.has(k)) el.classList.add(cls);
+          else if (off.has(k)) el.classList.remove(cls);
+        }
+        break;
+      }
+      case 'P': { const k = field(); tips.set(k, field()); break; }
+      case '!': markReady(); break;
+      default: throw new Error(`Unbekannte DOM-Operation ${code}`);
+    }
+  }
+}
+
 export function createRuntime(getCore) {
   const timers = new Map();
   return {
-    setHtml(id, html) {
-      const el = document.getElementById(id);
-      if (el) el.innerHTML = html;
-    },
-    setTitle(title) { document.title = title; },
-    setInnerHtml(sel, html) { for (const el of all(sel)) el.innerHTML = html; },
-    setText(sel, text) { for (const el of all(sel)) el.textContent = text; },
-    setAttr(sel, name, value) { for (const el of all(sel)) el.setAttribute(name, value); },
-    removeAttr(sel, name) { for (const el of all(sel)) el.removeAttribute(name); },
-    setClass(sel, cls, on) { for (const el of all(sel)) el.classList.toggle(cls, !!on); },
-    setValue(sel, value) { for (const el of all(sel)) if (el.value !== value) el.value = value; },
-    setStyle(sel, prop, value) {
-      const targets = sel === ':root' ? [document.documentElement] : all(sel);
-      for (const el of targets) el.style.setProperty(prop, value);
-    },
-    focus(sel) {
-      const el = all(sel)[0];
-      if (el) el.focus();
-    },
-    scrollIntoView(sel, highlight) {
-      const el = all(sel)[0];
-      if (!el) return;
-      el.scrollIntoView({ block: 'center', behavior: 'smooth' });
-      if (highlight) {
-        el.classList.remove('flash');
-        void el.offsetWidth;
-        el.classList.add('flash');
-      }
-    },
-    scrollToTop() { window.scrollTo(0, 0); },
+    applyPatch(view) { applyPatch(decoder.decode(view)); },
     measureHeight(sel) {
       const el = all(sel)[0];
       return el ? el.getBoundingClientRect().height : 0;

@@ -43,12 +43,13 @@ const api = {
 };
 const getCore = () => (core ? api : null);
 
-function wasmBytes() {
-  const text = document.getElementById('meridal-wasm').textContent.trim();
-  const bin = atob(text);
-  const out = new Uint8Array(bin.length);
-  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
-  return out;
+// The module is inlined as Base64 (file:// cannot fetch it); the platform's own decoder
+// turns it into bytes, no decoding loop in script.
+async function wasmBytes() {
+  const el = document.getElementById('meridal-wasm');
+  const res = await fetch(`data:application/wasm;base64,${el.textContent.trim()}`);
+  el.remove();
+  return new Uint8Array(await res.arrayBuffer());
 }
 
 function fail(err) {
@@ -64,7 +65,7 @@ async function boot() {
     const runtime = createRuntime(getCore);
     /* global createMeridalCore */
     core = await createMeridalCore({
-      wasmBinary: wasmBytes(),
+      wasmBinary: await wasmBytes(),
       meridalRuntime: runtime,
       printErr: (t) => console.error(t),
       onAbort: (what) => fail(what),
@@ -82,10 +83,6 @@ async function boot() {
         undo: (steps) => enter(() => core.benchUndo(steps)),
       };
     }
-    requestAnimationFrame(() => {
-      window.meridalFirstPaint = performance.timeOrigin + performance.now();
-      document.documentElement.dataset.ready = '1';
-    });
   } catch (e) {
     fail(e);
   }

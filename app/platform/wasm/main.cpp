@@ -41,27 +41,67 @@ private:
 };
 AsyncCalls asyncCalls;
 
+// DOM changes of one call into the core travel as one patch: a text of length-prefixed
+// fields (lengths in UTF-16 units, as the page slices them), decoded once from Wasm memory.
 class WasmDom final : public Dom {
 public:
-    void setHtml(std::string_view id, std::string_view html) override { runtime().call<void>("setHtml", s(id), s(html)); }
-    void setTitle(std::string_view t) override { runtime().call<void>("setTitle", s(t)); }
-    void setInnerHtml(std::string_view sel, std::string_view html) override {
-        runtime().call<void>("setInnerHtml", s(sel), s(html));
+    void setHtml(std::string_view id, std::string_view html) override { op('H', {id, html}); }
+    void setTitle(std::string_view t) override { op('T', {t}); }
+    void setInnerHtml(std::string_view sel, std::string_view html) override { op('I', {sel, html}); }
+    void setText(std::string_view sel, std::string_view t) override { op('X', {sel, t}); }
+    void setAttr(std::string_view sel, std::string_view n, std::string_view v) override { op('A', {sel, n, v}); }
+    void removeAttr(std::string_view sel, std::string_view n) override { op('R', {sel, n}); }
+    void setClass(std::string_view sel, std::string_view c, bool on) override { op('C', {sel, c, on ? "1" : "0"}); }
+    void setValue(std::string_view sel, std::string_view v) override { op('V', {sel, v}); }
+    void setStyle(std::string_view sel, std::string_view p, std::string_view v) override { op('S', {sel, p, v}); }
+    void focus(std::string_view sel) override { op('F', {sel}); }
+    void scrollIntoView(std::string_view sel, bool hl) override { op('Y', {sel, hl ? "1" : "0"}); }
+    void scrollToTop() override { op('0', {}); }
+    double measureHeight(std::string_view sel) override {
+        flush();
+        return runtime().call<double>("measureHeight", s(sel));
     }
-    void setText(std::string_view sel, std::string_view t) override { runtime().call<void>("setText", s(sel), s(t)); }
-    void setAttr(std::string_view sel, std::string_view n, std::string_view v) override {
-        runtime().call<void>("setAttr", s(sel), s(n), s(v));
+    void setClassKeyed(std::string_view container, std::string_view attr, std::string_view cls,
+                       const std::vector<std::pair<std::string, bool>>& keys) override {
+        std::string on, off;
+        for (const auto& [k, v] : keys) {
+            std::string& list = v ? on : off;
+            if (!list.empty()) list += '\n';
+            list += k;
+        }
+        op('K', {container, attr, cls, on, off});
     }
-    void removeAttr(std::string_view sel, std::string_view n) override { runtime().call<void>("removeAttr", s(sel), s(n)); }
-    void setClass(std::string_view sel, std::string_view c, bool on) override { runtime().call<void>("setClass", s(sel), s(c), on); }
-    void setValue(std::string_view sel, std::string_view v) override { runtime().call<void>("setValue", s(sel), s(v)); }
-    void setStyle(std::string_view sel, std::string_view p, std::string_view v) override {
-        runtime().call<void>("setStyle", s(sel), s(p), s(v));
+    void setTips(const std::vector<std::pair<std::string, std::string>>& tips) override {
+        for (const auto& [k, v] : tips) op('P', {k, v});
     }
-    void focus(std::string_view sel) override { runtime().call<void>("focus", s(sel)); }
-    void scrollIntoView(std::string_view sel, bool hl) override { runtime().call<void>("scrollIntoView", s(sel), hl); }
-    void scrollToTop() override { runtime().call<void>("scrollToTop"); }
-    double measureHeight(std::string_view sel) override { return runtime().call<double>("measureHeight", s(sel)); }
+    void ready() override { op('!', {}); }
+
+    // Sends what has been collected; called when a call into the core returns.
+    void flush() {
+        if (patch_.empty()) return;
+        runtime().call<void>("applyPatch", val(emscripten::typed_memory_view(patch_.size(), patch_.data())));
+        patch_.clear();
+        if (patch_.capacity() > (1u << 22)) patch_.shrink_to_fit();
+    }
+
+private:
+    static std::size_t utf16Length(std::string_view t) {
+        std::size_t n = 0;
+        for (unsigned char c : t) {
+            if ((c & 0xC0) != 0x80) ++n;      // a character starts here
+            if (c >= 0xF0) ++n;               // outside the BMP: a surrogate pair
+        }
+        return n;
+    }
+    void op(char code, std::initializer_list<std::string_view> fields) {
+        patch_ += code;
+        for (auto f : fields) {
+            patch_ += std::to_string(utf16Length(f));
+            patch_ += ':';
+            patch_ += f;
+        }
+    }
+    std::string patch_;
 };
 
 class WasmStorage final : public Storage {
@@ -185,20 +225,37 @@ struct Adapters {
 };
 std::unique_ptr<Adapters> core;
 
+// Every entry from the page ends by sending the collected DOM patch.
+struct PatchOnReturn {
+    ~PatchOnReturn() {
+        if (core) core->dom.flush();
+    }
+};
+
 void start() {
     core = std::make_unique<Adapters>();
+    PatchOnReturn p;
     core->core.boot();
 }
 // True when the runtime should prevent the browser's default action.
-bool dispatchEvent(const std::string& json) { return core ? core->core.onEvent(json).preventDefault : false; }
+bool dispatchEvent(const std::string& json) {
+    PatchOnReturn p;
+    return core ? core->core.onEvent(json).preventDefault : false;
+}
 void hostReply(int id, bool ok, const std::string& value) {
+    PatchOnReturn p;
     if (core) asyncCalls.reply(id, ok, value);
 }
 void timerFired(int id) {
+    PatchOnReturn p;
     if (core) core->timers.fired(id);
 }
-bool flush() { return core ? core->core.flush() : false; }
+bool flush() {
+    PatchOnReturn p;
+    return core ? core->core.flush() : false;
+}
 void asyncReply(int id, bool ok, const std::string& payload) {
+    PatchOnReturn p;
     if (core) asyncCalls.reply(id, ok, payload);
 }
 void benchLoad(const std::string& text) { core->core.benchmarkLoad(text); }
