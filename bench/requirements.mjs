@@ -1,42 +1,135 @@
-// The requirements tab in the page: time from a status-button click to the patched card, and a
-// full render of all 351 cards with every group expanded, each as a ratio to an empty event
-// round trip through the runtime in the same run.
+// The requirements tab as the user waits for it, in headless Chromium at 1320 × 880: each
+// action timed from the event to the next painted frame (requestAnimationFrame, then a task),
+// with an empty record and with realistic ones (2 MB with evidence images; 23 MB). The
+// baseline is an empty painted frame in the same page, averaged over many frames so that the
+// ratio stays stable; the synchronous work before the frame is printed beside it.
 //   node bench/requirements.mjs [repeats]
 import { pathToFileURL } from 'node:url';
 import { launchBrowser, pageFile, waitFor } from '../tests/e2e/harness.mjs';
 
-const repeats = Number(process.argv[2] || 30);
+const repeats = Number(process.argv[2] || 15);
+
+// A record in the stored format: filled assessments, evidence images as data URLs.
+function record(ids, imagesMb, textKb) {
+  const pad = (s, n) => s.repeat(Math.ceil(n / s.length)).slice(0, n);
+  const img = 'data:image/jpeg;base64,' + pad('/9j/4AAQSkZJRgABAQAAAQABAAD', 1024 * 1024);
+  const assessments = {};
+  ids.forEach((id, i) => {
+    assessments[id] = {
+      status: ['Offen', 'In Arbeit', 'Erfüllt', 'Teilweise'][i % 4],
+      kommentar: pad('Umsetzung mit IT-Leitung abgestimmt; Nachweis im DMS. ', textKb * 4),
+      evidenz: pad('Richtlinie ISMS-RL-06 v1.0, Restore-Test 03/2026. ', textKb * 6),
+      evAttach: i < imagesMb ? [{ type: 'img', data: img, name: `screenshot-${i}.jpg` }] : [],
+      evLinks: [{ url: 'https://intranet.example/isms', label: 'ISMS-Portal' }],
+    };
+  });
+  return JSON.stringify({ assessments, settings: {} });
+}
+
 const chrome = await launchBrowser();
+const rows = [];
 try {
-  const page = await chrome.browser.newPage();
-  await page.setViewport({ width: 1320, height: 880 });
-  await page.goto(pathToFileURL(pageFile).href);
-  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
-  await page.click('[data-tab="anforderungen"]');
-  const r = await page.evaluate((repeats) => {
-    const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    // Clicks are synchronous: when click() returns the core has handled the event and patched the DOM;
-    // reading a layout value includes the browser's style and layout work.
-    const time = (fn) => { const t = performance.now(); fn(); void document.body.offsetHeight; return performance.now() - t; };
-    const probe = document.createElement('div');
-    probe.dataset.benchProbe = '1';  // no route: the round trip only
-    document.body.appendChild(probe);
-    const empty = [], status = [], full = [];
-    const btn = () => document.querySelector('[data-cycle="VdS10100-10.4-01"]');
-    for (let i = 0; i < repeats; i++) {
-      empty.push(time(() => probe.click()));
-      status.push(time(() => btn().click()));
-    }
-    for (let i = 0; i < Math.max(3, Math.floor(repeats / 5)); i++) {
-      full.push(time(() => document.querySelector('[data-reqcollapse="none"]').click()));
-    }
-    return { empty: median(empty), status: median(status), full: median(full),
-      cards: document.querySelectorAll('.req-card').length,
-      open: document.querySelectorAll('.req-group:not(.collapsed):not(.info)').length };
-  }, repeats);
-  console.log(`Leerer Ereignis-Umlauf:          ${r.empty.toFixed(3)} ms`);
-  console.log(`Statusklick bis Karte gepatcht:  ${r.status.toFixed(3)} ms  = ${(r.status / r.empty).toFixed(1)} × Umlauf`);
-  console.log(`Alle ${r.cards} Karten, ${r.open} Gruppen offen: ${r.full.toFixed(1)} ms  = ${(r.full / r.empty).toFixed(0)} × Umlauf`);
+  const probe = await chrome.browser.newPage();
+  await probe.goto(pathToFileURL(pageFile).href);
+  await waitFor(() => probe.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
+  const ids = await probe.evaluate(() => {
+    document.querySelector('[data-tab="anforderungen"]').click();
+    document.querySelector('[data-reqcollapse="none"]').click();
+    return [...document.querySelectorAll('[data-card]')].map((c) => c.dataset.card);
+  });
+  await probe.close();
+  for (const [label, text] of [['leerer Datensatz', null], ['2 MB mit Bildern', record(ids, 2, 1)], ['23 MB mit Bildern', record(ids, 20, 6)]]) {
+    const page = await chrome.browser.newPage();
+    await page.setViewport({ width: 1320, height: 880 });
+    await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
+    await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
+    if (text) await page.evaluate((t) => window.meridalBench.load(t), text);
+    const r = await page.evaluate(async (repeats) => {
+      const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
+      const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+      // Work before the frame (the handler) and the time until the frame is painted.
+      const act = async (fn) => {
+        await frame();
+        const t0 = performance.now();
+        fn();
+        const t1 = performance.now();
+        await frame();
+        return [t1 - t0, performance.now() - t0];
+      };
+      const series = async (n, fn) => {
+        const work = [], paint = [];
+        for (let i = 0; i < n; i++) {
+          const [w, p] = await act(() => fn(i));
+          work.push(w);
+          paint.push(p);
+        }
+        return { work: median(work), paint: median(paint) };
+      };
+      const q = (s) => document.querySelector(s);
+      // Baseline: an empty painted frame, averaged over 120 frames.
+      await frame();
+      const b0 = performance.now();
+      for (let i = 0; i < 120; i++) await frame();
+      const base = (performance.now() - b0) / 120;
+      const out = { base };
+      out.tabFirst = (await series(1, () => q('[data-tab="anforderungen"]').click()));
+      q('[data-reqcollapse="all"]').click();
+      await frame();
+      out.expandAll = await series(Math.max(3, repeats / 3), (i) => {
+        q(i % 2 ? '[data-reqcollapse="all"]' : '[data-reqcollapse="none"]').click();
+      });
+      q('[data-reqcollapse="none"]').click();
+      await frame();
+      window.scrollTo(0, 0);
+      const visible = [...document.querySelectorAll('.req-card')].find((c) => {
+        const r = c.getBoundingClientRect();
+        return r.top > 150 && r.bottom < innerHeight;
+      });
+      out.status = await series(repeats, () => visible.querySelector('[data-cycle]').click());
+      out.group = await series(repeats, () => q('[data-grptoggle="1"]').click());
+      const radio = (v) => q(`input[data-reqfilter="filterVerb"][value="${v}"]`);
+      out.filter = await series(repeats, (i) => {
+        const el = radio(i % 2 ? 'alle' : 'Pflicht');
+        el.checked = true;
+        el.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+      // The first letter of a search: the list follows after the 220 ms pause.
+      const search = q('#reqSearch');
+      const letters = [];
+      for (let i = 0; i < Math.max(3, repeats / 3); i++) {
+        search.value = i % 2 ? '' : 'k';
+        const t0 = performance.now();
+        search.dispatchEvent(new Event('input', { bubbles: true }));
+        await new Promise((res) => setTimeout(res, 230));
+        await frame();
+        letters.push(performance.now() - t0 - 220);
+      }
+      out.search = { work: NaN, paint: median(letters) };
+      q('[data-tab="uebersicht"]').click();
+      await frame();
+      out.tab = await series(repeats, (i) => q(i % 2 ? '[data-tab="uebersicht"]' : '[data-tab="anforderungen"]').click());
+      out.cards = document.querySelectorAll('.req-card').length;
+      out.nodes = document.getElementsByTagName('*').length;
+      out.html = document.getElementById('reqList').innerHTML.length;
+      return out;
+    }, repeats);
+    rows.push([label, r]);
+    await page.close();
+  }
 } finally {
   await chrome.close();
+}
+
+const f = (x) => (Number.isFinite(x) ? x.toFixed(1).padStart(6) : '     –');
+for (const [label, r] of rows) {
+  console.log(`\n${label}: leerer gemalter Frame ${r.base.toFixed(2)} ms (Basis); ${r.cards} Karten, ${r.nodes} Elemente, Liste ${(r.html / 1024).toFixed(0)} KiB`);
+  console.log('                                   Arbeit   bis Frame   × Basis');
+  const line = (name, v) => console.log(`  ${name.padEnd(32)} ${f(v.work)} ms ${f(v.paint)} ms  ${(v.paint / r.base).toFixed(1).padStart(6)}`);
+  line('erster Wechsel zu Anforderungen', r.tabFirst);
+  line('Statusklick auf sichtbare Karte', r.status);
+  line('eine Gruppe auf/zu', r.group);
+  line('alle auf/zu (351 Karten)', r.expandAll);
+  line('Filter Verbindlichkeit', r.filter);
+  line('erster Suchbuchstabe (nach Pause)', r.search);
+  line('Tabwechsel zu Anforderungen', r.tab);
 }

@@ -53,7 +53,8 @@ export async function launchBrowser() {
 
 // Starts the desktop host with its own data folder and a recorder instead of the system opener.
 // `home` reuses the folder of an earlier run (a restart); it is then left in place.
-export async function launchHost(extraEnv = {}, { home: reuse } = {}) {
+// `binary` starts another Qt WebEngine program the same way (the benchmark's reference).
+export async function launchHost(extraEnv = {}, { home: reuse, binary = hostBinary } = {}) {
   const home = reuse || tempDir('meridal-host-');
   const port = await freePort();
   const openLog = join(home, 'opened.log');
@@ -69,7 +70,7 @@ export async function launchHost(extraEnv = {}, { home: reuse } = {}) {
     ...extraEnv,
   };
   const started = Date.now();
-  const proc = spawn(hostBinary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const proc = spawn(binary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   proc.stdout.on('data', (d) => { output += d; });
   proc.stderr.on('data', (d) => { output += d; });
@@ -90,7 +91,7 @@ export async function launchHost(extraEnv = {}, { home: reuse } = {}) {
   let page;
   for (let i = 0; i < 100 && !page; i++) {
     const pages = await browser.pages();
-    page = pages.find((p) => p.url().startsWith('app://'));
+    page = pages.find((p) => p.url().startsWith(binary === hostBinary ? 'app://' : 'data:') || (binary !== hostBinary && p.url() === 'about:blank'));
     if (!page) await sleep(100);
   }
   if (!page) throw new Error('Startdokument nicht geladen');
