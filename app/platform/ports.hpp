@@ -39,6 +39,10 @@ public:
     // Tooltip texts by key: an element with data-tip="<key>" shows the text when pointed at,
     // so long lists carry a short key instead of a copy of the text per element.
     virtual void setTips(const std::vector<std::pair<std::string, std::string>>& tips) = 0;
+    // A long list: the page keeps every row's markup and puts only the rows near the viewport
+    // into the element with this id, each `rowHeight` CSS px high; a row holding the focus stays.
+    virtual void setRows(std::string_view id, int rowHeight, const std::vector<std::string>& rows) = 0;
+    virtual void setRow(std::string_view id, std::size_t index, std::string_view html) = 0;
     // The first complete view is in the document; the page records when it was painted.
     virtual void ready() = 0;
 };

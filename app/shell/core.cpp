@@ -7,7 +7,7 @@ namespace meridal {
 Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this) {
     state.root = initialState();
-    frame.setView("audit", [this] { return audit.render(); }, true);
+    frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
     frame.setView("anforderungen", [this] { return requirements.render(); }, false);
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });

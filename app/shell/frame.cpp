@@ -89,10 +89,12 @@ ViewDef* Frame::find(const std::string& key) {
     return nullptr;
 }
 
-void Frame::setView(const std::string& key, std::function<std::string()> render, bool rebuildOnShow) {
+void Frame::setView(const std::string& key, std::function<std::string()> render, bool rebuildOnShow,
+                    std::function<void()> mounted) {
     if (ViewDef* v = find(key)) {
         v->render = std::move(render);
         v->rebuildOnShow = rebuildOnShow;
+        v->mounted = std::move(mounted);
     }
 }
 
@@ -190,6 +192,7 @@ void Frame::renderView(const std::string& key) {
     }
     v->stale = false;
     core_.ports.dom.setHtml("view-" + key, v->render ? v->render() : emptyView(titleFor(key)));
+    if (v->render && v->mounted) v->mounted();
 }
 
 void Frame::renderAll() {

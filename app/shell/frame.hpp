@@ -28,6 +28,7 @@ struct ViewDef {
     bool rebuildOnShow = false;
     std::function<std::string()> render;  // null: the feature has not landed yet
     bool stale = true;                 // to be drawn when next shown
+    std::function<void()> mounted;     // runs once the view's markup is in the document
 };
 
 class Frame {
@@ -36,7 +37,8 @@ public:
 
     void renderShell();
     // Features give their view a renderer; `rebuildOnShow` views are drawn on every display.
-    void setView(const std::string& key, std::function<std::string()> render, bool rebuildOnShow);
+    void setView(const std::string& key, std::function<std::string()> render, bool rebuildOnShow,
+                 std::function<void()> mounted = nullptr);
     void renderView(const std::string& key);
     void renderAll();
 

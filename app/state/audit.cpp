@@ -19,6 +19,8 @@ struct Column {
     const char* key;
     const char* label;
 };
+constexpr int kRowHeight = 46;  // two lines of 13.5 px text and the padding
+
 constexpr Column kColumns[] = {{"zeit", "Zeit"}, {"nutzer", "Nutzer"}, {"bereich", "Bereich"}, {"aktion", "Aktion"}, {"detail", "Detail"}};
 
 const std::string& columnValue(const Audit::Row& r, const std::string& col) {
@@ -131,24 +133,40 @@ std::string Audit::renderResults() {
         h.el("p", "Keine Einträge für die aktuelle Filterauswahl.", {{"class", "empty-note"}});
         return h.str();
     }
-    h.open("div", {{"class", "table-wrap"}}).open("table", {{"class", "data-table audit-table"}}).open("thead").open("tr");
+    // Up to 2,000 entries: the head stays, the rows are windowed (showRows after the markup).
+    h.open("div", {{"class", "audit-list"}, {"role", "table"}, {"aria-rowcount", std::to_string(rows.size())}});
+    h.open("div", {{"class", "audit-grid wl-head"}, {"role", "row"}});
     for (const auto& c : kColumns) {
         std::string label = c.label;
         if (sortCol == c.key) label += sortAsc ? " ▲" : " ▼";
-        h.el("th", label, {{"data-auditsort", c.key}, {"class", "sortable"}, {"title", "Nach dieser Spalte sortieren"}});
+        h.el("span", label, {{"data-auditsort", c.key}, {"class", "sortable"}, {"role", "columnheader"},
+                             {"title", "Nach dieser Spalte sortieren"}});
     }
-    h.close().close().open("tbody");
-    for (const auto& r : rows) {
-        h.open("tr")
-            .el("td", r.time, {{"class", "nowrap"}, {"title", r.ts}})
-            .el("td", r.user)
-            .el("td", r.area)
-            .el("td", r.action)
-            .el("td", r.detail, {{"class", "audit-detail"}})
-            .close();
-    }
-    h.close().close().close();
+    h.close();
+    h.el("div", "", {{"id", "auditRows"}, {"class", "wl"}, {"role", "rowgroup"}});
+    h.close();
     return h.str();
+}
+
+void Audit::showRows() {
+    std::vector<std::string> out;
+    for (const auto& r : visibleRows()) {
+        Html h;
+        h.open("div", {{"class", "audit-grid"}, {"role", "row"}})
+            .el("span", r.time, {{"class", "nowrap"}, {"title", r.ts}})
+            .el("span", r.user)
+            .el("span", r.area)
+            .el("span", r.action)
+            .el("span", r.detail, {{"class", "audit-detail"}, {"title", r.detail}})
+            .close();
+        out.push_back(h.str());
+    }
+    core_.ports.dom.setRows("auditRows", kRowHeight, out);
+}
+
+void Audit::refreshResults() {
+    core_.ports.dom.setHtml("auditResults", renderResults());
+    showRows();
 }
 
 std::string Audit::render() {
@@ -245,7 +263,7 @@ void Audit::registerRoutes(Router& r) {
             sortCol = col;
             sortAsc = col != "zeit";
         }
-        core_.ports.dom.setHtml("auditResults", renderResults());
+        refreshResults();
     });
     r.onData("change", "auditfilter", [this](const Event& e, const EventNode& n, EventResult&) {
         (*n.get("auditfilter") == "area" ? filterArea : filterUser) = e.value.value_or("");
@@ -253,7 +271,7 @@ void Audit::registerRoutes(Router& r) {
     });
     r.onData("input", "auditsearch", [this](const Event& e, const EventNode&, EventResult&) {
         search = e.value.value_or("");
-        core_.ports.dom.setHtml("auditResults", renderResults());  // the field keeps its focus
+        refreshResults();  // the field keeps its focus
     });
     r.onData("input", "audituser", [this](const Event& e, const EventNode&, EventResult&) {
         core_.state.settings()["currentUser"] = e.value.value_or("");

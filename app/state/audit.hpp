@@ -28,6 +28,9 @@ public:
     // View "Änderungsprotokoll".
     std::string render();
     std::string renderResults();
+    // The rows into the windowed list, once its markup is in the document.
+    void showRows();
+    void refreshResults();
     void exportCsv();
     void clearLog();
     void registerRoutes(Router& r);

@@ -74,6 +74,16 @@ struct FakeDom final : Dom {
     void setTips(const std::vector<std::pair<std::string, std::string>>& t) override {
         for (const auto& [k, v] : t) tips[k] = v;
     }
+    struct Rows {
+        int height = 0;
+        std::vector<std::string> rows;
+    };
+    std::map<std::string, Rows, std::less<>> rows;
+    void setRows(std::string_view id, int h, const std::vector<std::string>& r) override { rows[std::string(id)] = {h, r}; }
+    void setRow(std::string_view id, std::size_t i, std::string_view html) override {
+        auto it = rows.find(id);
+        if (it != rows.end() && i < it->second.rows.size()) it->second.rows[i] = std::string(html);
+    }
     int readyCalls = 0;
     void ready() override { ++readyCalls; }
     bool hasAttr(const std::string& sel, const std::string& name) const { return attrs.count(sel + "|" + name) > 0; }

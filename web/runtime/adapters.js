@@ -1,4 +1,6 @@
 // Port adapters: what the core may ask of the page. No application logic here.
+import { setRow, setRows } from './windowed.js';
+
 const all = (sel) => {
   try {
     return document.querySelectorAll(sel);
@@ -129,6 +131,15 @@ export function applyPatch(text) {
         break;
       }
       case 'P': { const k = field(); tips.set(k, field()); break; }
+      case 'L': {
+        const id = field(); const h = Number(field()); const n = Number(field());
+        const rows = new Array(n);
+        for (let r = 0; r < n; r++) rows[r] = field();
+        setRows(id, h, rows);
+        find.reset();
+        break;
+      }
+      case 'l': { const id = field(); const r = Number(field()); setRow(id, r, field()); find.reset(); break; }
       case '!': markReady(); break;
       default: throw new Error(`Unbekannte DOM-Operation ${code}`);
     }

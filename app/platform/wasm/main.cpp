@@ -74,6 +74,13 @@ public:
     void setTips(const std::vector<std::pair<std::string, std::string>>& tips) override {
         for (const auto& [k, v] : tips) op('P', {k, v});
     }
+    void setRows(std::string_view id, int rowHeight, const std::vector<std::string>& rows) override {
+        op('L', {id, std::to_string(rowHeight), std::to_string(rows.size())});
+        for (const auto& r : rows) field(r);
+    }
+    void setRow(std::string_view id, std::size_t index, std::string_view html) override {
+        op('l', {id, std::to_string(index), html});
+    }
     void ready() override { op('!', {}); }
 
     // Sends what has been collected; called when a call into the core returns.
@@ -93,13 +100,14 @@ private:
         }
         return n;
     }
+    void field(std::string_view f) {
+        patch_ += std::to_string(utf16Length(f));
+        patch_ += ':';
+        patch_ += f;
+    }
     void op(char code, std::initializer_list<std::string_view> fields) {
         patch_ += code;
-        for (auto f : fields) {
-            patch_ += std::to_string(utf16Length(f));
-            patch_ += ':';
-            patch_ += f;
-        }
+        for (auto f : fields) field(f);
     }
     std::string patch_;
 };

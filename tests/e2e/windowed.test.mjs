@@ -1,0 +1,80 @@
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+import { build } from 'esbuild';
+import { launchBrowser, pageFile, root, tempDir, waitFor } from './harness.mjs';
+
+let chrome;
+before(async () => { chrome = await launchBrowser(); });
+after(async () => chrome && chrome.close());
+
+test('a windowed list keeps focus and caret of an edited row while it scrolls away and back', async () => {
+  // The runtime's list piece alone, on a page of 3,000 rows with a field each.
+  const bundle = await build({
+    stdin: { contents: "import { setRows } from './web/runtime/windowed.js'; window.setRows = setRows;", resolveDir: root },
+    bundle: true, format: 'iife', write: false,
+  });
+  const dir = tempDir('meridal-wl-');
+  const file = join(dir, 'list.html');
+  writeFileSync(file, `<!DOCTYPE html><style>body{margin:0}.wl-body{position:relative}.wl-row{position:absolute;left:0;right:0}</style>
+    <h1 style="height:200px;margin:0">Kopf</h1><div id="rows"></div><script>${bundle.outputFiles[0].text}</script>`);
+  const page = await chrome.browser.newPage();
+  await page.setViewport({ width: 900, height: 700 });
+  await page.goto(pathToFileURL(file).href);
+  await page.evaluate(() => window.setRows('rows', 40,
+    Array.from({ length: 3000 }, (_, i) => `<input data-field="${i}" value="Zeile ${i}">`)));
+  const mounted = () => page.evaluate(() => document.querySelectorAll('.wl-row').length);
+  assert.ok(await mounted() < 60, 'only rows near the viewport are in the document');
+  assert.equal(await page.evaluate(() => document.documentElement.scrollHeight), 200 + 3000 * 40);
+  await page.click('[data-field="5"]');
+  await page.evaluate(() => document.querySelector('[data-field="5"]').setSelectionRange(3, 3));
+  await page.keyboard.type('X');
+  for (const y of [20000, 60000, 119000]) {
+    await page.evaluate((top) => window.scrollTo(0, top), y);
+    await waitFor(() => page.evaluate((top) => !!document.querySelector(`[data-field="${Math.floor((top - 200) / 40) + 2}"]`), y), 3000, 'Zeilen');
+  }
+  assert.ok(await mounted() < 70, 'rows scrolled past are removed');
+  const kept = await page.evaluate(() => {
+    const el = document.activeElement;
+    return { field: el.dataset.field, caret: el.selectionStart, value: el.value };
+  });
+  assert.deepEqual(kept, { field: '5', caret: 4, value: 'ZeiXle 5' });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.keyboard.type('Y');
+  assert.equal(await page.$eval('[data-field="5"]', (el) => el.value), 'ZeiXYle 5');
+  assert.equal(await page.evaluate(() => document.querySelectorAll('[data-field="5"]').length), 1);
+  await page.close();
+});
+
+test('the change log with 2,000 entries puts only the visible rows into the document', async () => {
+  const page = await chrome.browser.newPage();
+  await page.setViewport({ width: 1320, height: 880 });
+  // Seeded before the page runs: a reload would flush the page's own record over it.
+  await page.evaluateOnNewDocument(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    const auditLog = Array.from({ length: 2000 }, (_, i) => ({
+      ts: new Date(Date.UTC(2026, 0, 1) + i * 60000).toISOString(), user: 'Jonas Brandt',
+      area: `Anforderung VdS10100-4.2-${String(i % 30).padStart(2, '0')}`, action: 'Status geändert', detail: `Eintrag ${i}`,
+    }));
+    localStorage.setItem('vds10100_standalone_v1', JSON.stringify({ auditLog }));
+  });
+  await page.goto(pathToFileURL(pageFile).href);
+  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+  await page.click('#menuBtn');
+  await page.click('[data-menu="audit"]');
+  await page.waitForSelector('#auditRows .wl-row');
+  const r = await page.evaluate(() => ({
+    rows: document.querySelectorAll('#auditRows .wl-row').length,
+    height: document.querySelector('#auditRows .wl-body').offsetHeight,
+    first: document.querySelector('#auditRows .wl-row .audit-detail').textContent,
+  }));
+  assert.ok(r.rows > 5 && r.rows < 60, `${r.rows} Zeilen im Dokument`);
+  assert.equal(r.height, 2000 * 46);
+  assert.equal(r.first, 'Eintrag 1999', 'newest first');
+  await page.evaluate(() => window.scrollTo(0, 50000));
+  await waitFor(() => page.evaluate(() => [...document.querySelectorAll('#auditRows .wl-row')].some((el) => Number(el.dataset.row) > 1000)), 3000, 'gescrollte Zeilen');
+  await page.close();
+});
