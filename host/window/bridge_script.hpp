@@ -48,6 +48,8 @@ inline constexpr const char* kBridgeScript = R"JS(
     }
   });
   Object.defineProperty(window, 'meridalHost', { value: host, writable: false, configurable: false });
+  // Connect while the page is still loading its core, so the first command does not wait.
+  channel().catch(function () {});
   var external = /^(https?|mailto|tel):/i;
   document.addEventListener('click', function (e) {
     if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;

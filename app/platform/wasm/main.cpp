@@ -14,7 +14,11 @@ using emscripten::val;
 namespace meridal {
 namespace {
 
-val runtime() { return val::module_property("meridalRuntime"); }
+// Looked up once: every port call goes through this object.
+const val& runtime() {
+    static const val r = val::module_property("meridalRuntime");
+    return r;
+}
 
 std::string s(std::string_view v) { return std::string(v); }
 
