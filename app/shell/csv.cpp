@@ -25,4 +25,48 @@ std::string csvDocument(const std::vector<std::vector<std::string>>& rows, CsvQu
     return out;
 }
 
+std::optional<std::vector<std::vector<std::string>>> parseCSV(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string cell;
+    bool quoted = false, pending = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') cell += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else quoted = false;
+            continue;
+        }
+        switch (c) {
+            case '"': quoted = pending = true; break;
+            case ';':
+                row.push_back(std::move(cell));
+                cell.clear();
+                pending = true;
+                break;
+            case '\n':
+                row.push_back(std::move(cell));
+                cell.clear();
+                rows.push_back(std::move(row));
+                row.clear();
+                pending = false;
+                break;
+            case '\r': break;
+            default:
+                cell += c;
+                pending = true;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (pending || !row.empty()) {
+        row.push_back(std::move(cell));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace meridal

@@ -18,5 +18,9 @@ std::string collapseSpaces(std::string_view s);
 // Texts longer than `max` characters (code points) keep their first `keep` plus "…".
 std::string cutText(std::string_view s, std::size_t max, std::size_t keep);
 std::size_t utf8Length(std::string_view s);
+// Bytes of a text file as UTF-8: valid UTF-8 stays as it is; anything else is read as
+// Windows-1252, the encoding German Excel and Notepad save in.
+std::string decodeTextFile(std::string_view bytes);
+bool validUtf8(std::string_view s);
 
 }  // namespace meridal
