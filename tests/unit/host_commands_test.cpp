@@ -190,7 +190,9 @@ TEST_F(HostCommands, SaveFileExtensionAndFilterRules) {
         EXPECT_TRUE(r.flag);
         EXPECT_EQ(dialog.lastSuggested, c.suggested);
         EXPECT_EQ(dialog.lastFilter.has_value(), c.filterLabel.has_value()) << c.suggested;
-        if (c.filterLabel) EXPECT_EQ(dialog.lastFilter->label, *c.filterLabel);
+        if (c.filterLabel) {
+            EXPECT_EQ(dialog.lastFilter->label, *c.filterLabel);
+        }
         EXPECT_EQ(slurp(root / c.written), "Zeile;1\r\n") << c.suggested << " → " << c.written;
     }
     EXPECT_EQ(expectedExtension("a.CSV").value_or(""), "csv");
@@ -316,6 +318,23 @@ TEST_F(HostCommands, SpecialFilesAtTheDataPathAreRefusedAndLeftAlone) {
         EXPECT_FALSE(fs::exists(appFolder() / "vds10100-data.json.tmp"));
         EXPECT_EQ(std::distance(fs::directory_iterator(appFolder()), {}), 1) << "no copy, no temporary file";
     }
+}
+
+TEST_F(HostCommands, UnreadableFileIsKeptByteForByteUnderAFreshName) {
+    fs::create_directories(appFolder());
+    const std::string damaged("\xEF\xBB\xBF{\"settings\":\xC3\x28 \0 abgeschnitten", 33);
+    std::ofstream(appFolder() / kDataFileName, std::ios::binary) << damaged;
+    const Reply first = cmd.keepUnreadable({{"stamp", "2026-12-15T22-40 ../x"}});
+    const Reply second = cmd.keepUnreadable({{"stamp", "2026-12-15T22-40 ../x"}});
+    ASSERT_TRUE(first.ok && second.ok) << first.error << second.error;
+    EXPECT_EQ(first.text, "vds10100-data.unlesbar-2026-12-15T22-40x.json");
+    EXPECT_EQ(second.text, "vds10100-data.unlesbar-2026-12-15T22-40x-2.json");
+    EXPECT_EQ(slurp(appFolder() / first.text), damaged);
+    EXPECT_EQ(slurp(appFolder() / second.text), damaged);
+    EXPECT_EQ(slurp(appFolder() / kDataFileName), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(appFolder()), {}), 3);
+    fs::remove(appFolder() / kDataFileName);
+    EXPECT_EQ(cmd.keepUnreadable({}).kind, Reply::Kind::None);
 }
 
 TEST_F(HostCommands, FifoAtTheLockPathNeitherBlocksReadNorWrite) {
