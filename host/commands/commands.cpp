@@ -225,7 +225,10 @@ Reply Commands::clearLock(const Args& a) {
     auto folder = resolveDataFolder(a, error);
     if (!folder) return Reply::fail(error);
     std::error_code ec;
-    fs::remove(*folder / kLockFileName, ec);  // a lock that cannot be removed goes stale by itself
+    // Only a file: a folder of that name is someone else's. A lock that cannot be removed goes
+    // stale by itself.
+    const fs::path lock = *folder / kLockFileName;
+    if (!fs::is_directory(fs::symlink_status(lock, ec))) fs::remove(lock, ec);
     return Reply::none();
 }
 

@@ -343,6 +343,10 @@ TEST_F(HostCommands, FifoAtTheLockPathNeitherBlocksReadNorWrite) {
     EXPECT_FALSE(cmd.readLock({}).ok);
     EXPECT_FALSE(cmd.writeLock({{"data", "{}"}}).ok);
     EXPECT_TRUE(fs::is_fifo(appFolder() / kLockFileName));
+    fs::remove(appFolder() / kLockFileName);
+    fs::create_directories(appFolder() / kLockFileName);
+    EXPECT_TRUE(cmd.clearLock({}).ok);
+    EXPECT_TRUE(fs::is_directory(appFolder() / kLockFileName)) << "an empty folder of that name stays";
 }
 
 TEST_F(HostCommands, FailedSaveRemovesItsTemporaryFileAndKeepsTheOld) {
