@@ -116,6 +116,16 @@ test('open_url refuses schemes outside the allow-list', async () => {
   assert.match(r, /nicht erlaubt/);
 });
 
+test('the bridge answers only the program\'s own app:// host', async () => {
+  await host.page.goto('app://fremd/index.html');
+  await waitFor(() => host.page.evaluate(() => typeof window.meridalHost?.invoke === 'function'), 20000, 'Brücke');
+  const r = await host.page.evaluate(() => window.meridalHost.invoke('os_user', {}).then(() => 'ok', (e) => e.message));
+  assert.equal(r, 'Nicht erlaubt');
+  await host.page.goto('app://meridal/index.html');
+  await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'zurück');
+  assert.equal(typeof await host.page.evaluate(() => window.meridalHost.invoke('os_user', {})), 'string');
+});
+
 test('unknown asset paths answer with the start document; templates are served', async () => {
   const page = await host.browser.newPage().catch(() => null);
   // Qt refuses extra windows; load through fetch-free navigation in the same page instead.
