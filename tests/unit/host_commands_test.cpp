@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -365,6 +366,32 @@ TEST_F(HostCommands, FailedSaveRemovesItsTemporaryFileAndKeepsTheOld) {
     EXPECT_EQ(r.error, "Die Datei ist zu groß für den Datenträger");
     EXPECT_EQ(slurp(appFolder() / kDataFileName), "alt");
     EXPECT_FALSE(fs::exists(appFolder() / "vds10100-data.json.tmp"));
+}
+
+// A real full and a real read-only file system, where the machine lets us mount one (root).
+TEST_F(HostCommands, FullAndReadOnlyDisksGiveTheirReasons) {
+    const fs::path full = root / "voll", ro = root / "nurlesen";
+    fs::create_directories(full);
+    fs::create_directories(ro);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        fs::path p;
+        ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
+    } u1{full};
+    ASSERT_TRUE(cmd.saveDb({{"dir", full.string()}, {"data", "alt"}}).ok);
+    const Reply r = cmd.saveDb({{"dir", full.string()}, {"data", std::string(1 << 20, 'x')}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Datenträger voll");
+    EXPECT_EQ(slurp(full / kDataFileName), "alt");
+    EXPECT_FALSE(fs::exists(full / "vds10100-data.json.tmp")) << "the partial temporary file is gone";
+
+    ASSERT_EQ(::mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k"), 0);
+    Unmount u2{ro};
+    const Reply w = cmd.saveDb({{"dir", ro.string()}, {"data", "{}"}});
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.error, "Datenträger schreibgeschützt");
+    const Reply d = cmd.saveDb({{"dir", (ro / "neu").string()}, {"data", "{}"}});
+    EXPECT_EQ(d.error, "Datenträger schreibgeschützt") << "also when the folder would have to be made";
 }
 
 TEST_F(HostCommands, StaleTemporaryFilesAreReplacedNeverFollowed) {
