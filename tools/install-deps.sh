@@ -12,6 +12,8 @@ PKGS=(
   libbrotli-dev libboost-json1.81-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   emscripten node-acorn binaryen
+  qt6-translations-l10n
+  clang-14 libclang-rt-14-dev
   xvfb xauth xdotool chromium poppler-utils fonts-dejavu-core fonts-noto-color-emoji
 )
 missing=()
@@ -28,6 +30,9 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   $SUDO apt-get install -y -qq nodejs npm
 fi
 
-if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+# A linked node_modules belongs to another checkout: never reinstall through the link.
+if [ -L node_modules ]; then
+  :
+elif [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <exception>
+#include <new>
 #include <system_error>
 
 #include "platform/base64.hpp"
@@ -32,7 +34,83 @@ constexpr const char* kPathSeparators = "/\\:";
 constexpr const char* kPathSeparators = "/\\";
 #endif
 
+struct ArgRule {
+    std::string_view op;
+    std::string_view key;
+    ArgKind kind;
+};
+
+// Every argument each operation reads, with its kind.
+constexpr ArgRule kArgRules[] = {
+    {"load_db", "dir", ArgKind::Text},
+    {"save_db", "dir", ArgKind::Text}, {"save_db", "data", ArgKind::Text},
+    {"read_lock", "dir", ArgKind::Text},
+    {"write_lock", "dir", ArgKind::Text}, {"write_lock", "data", ArgKind::Text},
+    {"clear_lock", "dir", ArgKind::Text},
+    {"keep_unreadable", "dir", ArgKind::Text}, {"keep_unreadable", "stamp", ArgKind::Text},
+    {"data_path", "dir", ArgKind::Text},
+    {"save_file", "name", ArgKind::Text}, {"save_file", "b64", ArgKind::Text},
+    {"open_attachment_mail", "name", ArgKind::Text}, {"open_attachment_mail", "b64", ArgKind::Text},
+    {"open_sibling", "name", ArgKind::Text},
+    {"pick_folder", "options", ArgKind::Record},
+    {"message", "message", ArgKind::Text},
+    {"confirm", "message", ArgKind::Text},
+    {"open_url", "url", ArgKind::Text},
+    {"http_request", "url", ArgKind::Text}, {"http_request", "method", ArgKind::Text},
+    {"http_request", "headers", ArgKind::Record}, {"http_request", "body", ArgKind::Text},
+    {"http_request", "timeoutMs", ArgKind::Number},
+};
+
+const char* kindName(ArgKind k) {
+    switch (k) {
+        case ArgKind::Text: return "Text";
+        case ArgKind::Number: return "Zahl";
+        case ArgKind::Bool: return "Wahrheitswert";
+        case ArgKind::Null: return "null";
+        case ArgKind::List: return "Liste";
+        case ArgKind::Record: return "Objekt";
+    }
+    return "?";
+}
+
+bool hasControlChar(std::string_view s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
 }  // namespace
+
+std::optional<std::string> checkArgKinds(std::string_view op, const RawArgs& args) {
+    for (const ArgRule& rule : kArgRules) {
+        if (rule.op != op) continue;
+        auto it = args.find(rule.key);
+        if (it == args.end() || it->second.kind == rule.kind) continue;
+        return "Ungültiges Argument „" + std::string(rule.key) + "“: " + kindName(rule.kind) + " erwartet, " +
+               kindName(it->second.kind) + " erhalten";
+    }
+    return std::nullopt;
+}
+
+Reply Commands::invoke(std::string_view name, const RawArgs& raw) {
+    try {
+        if (auto err = checkArgKinds(name, raw)) return Reply::fail(*err);
+        Args a;
+        for (const auto& [key, value] : raw)
+            if (value.kind == ArgKind::Text) a.emplace(key, value.text);
+        return run(name, a);
+    } catch (const std::bad_alloc&) {
+        return Reply::fail("Nicht genügend Arbeitsspeicher");
+    } catch (const std::exception& ex) {
+        return Reply::fail(std::string("Interner Fehler: ") + ex.what());
+    } catch (...) {
+        return Reply::fail("Interner Fehler");
+    }
+}
+
+std::optional<fs::path> FolderSaveDialog::chooseSavePath(const std::string& suggestedName, const std::optional<FileFilter>&) {
+    return folder_ / pathFromUtf8(sanitiseFileName(suggestedName, "Export"));
+}
 
 bool Commands::isCommand(std::string_view name) {
     return std::find(kCommands.begin(), kCommands.end(), name) != kCommands.end();
@@ -55,12 +133,21 @@ Reply Commands::run(std::string_view name, const Args& a) {
 
 std::optional<fs::path> Commands::resolveDataFolder(const Args& a, std::string& error) const {
     const std::string* dir = arg(a, "dir");
+    // A NUL would silently cut the path short and name a different folder.
+    if (dir && dir->find('\0') != std::string::npos) {
+        error = "Ungültiger Ordnername";
+        return std::nullopt;
+    }
     // A blank folder setting means "not set", but a real one is taken exactly as typed.
     fs::path folder = (!dir || trim(*dir).empty()) ? appDataFolder(env_) : pathFromUtf8(*dir);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) {
-        error = ec ? ec.message() : "kein Verzeichnis";
+    if (ec) {
+        error = fileErrorText(ec, FileOp::Write);
+        return std::nullopt;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        error = "kein Verzeichnis";
         return std::nullopt;
     }
     return folder;
@@ -70,13 +157,11 @@ Reply Commands::readOptional(const Args& a, const char* fileName) {
     std::string error;
     auto folder = resolveDataFolder(a, error);
     if (!folder) return Reply::fail(error);
-    const fs::path file = *folder / fileName;
-    std::error_code ec;
-    if (!fs::exists(file, ec) || ec) return Reply::none();
-    auto data = readWholeFile(file, error);
-    if (!data) return Reply::fail(error);
-    if (!isValidUtf8(*data)) return Reply::fail("Die Datei ist kein gültiger UTF-8-Text.");
-    return Reply::ofText(std::move(*data));
+    FileRead r = readRegularFile(*folder / fileName);
+    if (r.status == ReadStatus::Missing) return Reply::none();
+    if (r.status == ReadStatus::Failed) return Reply::fail(r.error);
+    if (!isValidUtf8(r.data)) return Reply::fail("Die Datei ist kein gültiger UTF-8-Text");
+    return Reply::ofText(std::move(r.data));
 }
 
 Reply Commands::loadDb(const Args& a) { return readOptional(a, kDataFileName); }
@@ -87,7 +172,7 @@ Reply Commands::saveDb(const Args& a) {
     auto folder = resolveDataFolder(a, error);
     if (!folder) return Reply::fail(error);
     const std::string* data = arg(a, "data");
-    if (!data) return Reply::fail("Argument data fehlt");
+    if (!data) return Reply::fail("Argument „data“ fehlt");
     const fs::path target = *folder / kDataFileName;
     fs::path temp = target;
     temp.replace_extension(".json.tmp");
@@ -99,9 +184,11 @@ Reply Commands::keepUnreadable(const Args& a) {
     std::string error;
     auto folder = resolveDataFolder(a, error);
     if (!folder) return Reply::fail(error);
-    const fs::path source = *folder / kDataFileName;
-    std::error_code ec;
-    if (!fs::exists(source, ec)) return Reply::none();
+    // Read like load_db (regular files only, bounded), so a FIFO or a huge file is refused here
+    // too and the page keeps its hands off it.
+    FileRead source = readRegularFile(*folder / kDataFileName);
+    if (source.status == ReadStatus::Missing) return Reply::none();
+    if (source.status == ReadStatus::Failed) return Reply::fail(source.error);
     std::string stamp;
     if (const std::string* s = arg(a, "stamp"))
         for (char c : *s)
@@ -110,9 +197,9 @@ Reply Commands::keepUnreadable(const Args& a) {
     stamp.resize(std::min<std::size_t>(stamp.size(), 40));
     const std::string base = "vds10100-data.unlesbar-" + stamp;
     std::string name = base + ".json";
-    for (int n = 2; fs::exists(*folder / name, ec); ++n) name = base + "-" + std::to_string(n) + ".json";
-    fs::copy_file(source, *folder / name, fs::copy_options::none, ec);
-    if (ec) return Reply::fail(ec.message());
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(*folder / name, ec)); ++n) name = base + "-" + std::to_string(n) + ".json";
+    if (!replaceFileDurably(*folder / name, *folder / (name + ".tmp"), source.data, error)) return Reply::fail(error);
     return Reply::ofText(name);
 }
 
@@ -128,7 +215,7 @@ Reply Commands::writeLock(const Args& a) {
     auto folder = resolveDataFolder(a, error);
     if (!folder) return Reply::fail(error);
     const std::string* data = arg(a, "data");
-    if (!data) return Reply::fail("Argument data fehlt");
+    if (!data) return Reply::fail("Argument „data“ fehlt");
     if (!writeWholeFile(*folder / kLockFileName, *data, false, error)) return Reply::fail(error);
     return Reply::none();
 }
@@ -138,7 +225,10 @@ Reply Commands::clearLock(const Args& a) {
     auto folder = resolveDataFolder(a, error);
     if (!folder) return Reply::fail(error);
     std::error_code ec;
-    fs::remove(*folder / kLockFileName, ec);  // a lock that cannot be removed goes stale by itself
+    // Only a file: a folder of that name is someone else's. A lock that cannot be removed goes
+    // stale by itself.
+    const fs::path lock = *folder / kLockFileName;
+    if (!fs::is_directory(fs::symlink_status(lock, ec))) fs::remove(lock, ec);
     return Reply::none();
 }
 
@@ -183,23 +273,37 @@ Reply Commands::saveFile(const Args& a) {
     auto chosen = dialog_.chooseSavePath(suggested, filter);
     if (!chosen) return Reply::ofBool(false);
     fs::path target = ext ? enforceExtension(*chosen, *ext) : *chosen;
+    // Through a temporary file and synced: a failed export leaves an older file of that name
+    // whole, and a full disk is reported here rather than discovered later.
+    fs::path temp = target;
+    temp += ".meridal-tmp";
     std::string error;
-    if (!writeWholeFile(target, *bytes, false, error)) return Reply::fail(error);
+    if (!replaceFileDurably(target, temp, *bytes, error)) return Reply::fail(error);
     return Reply::ofBool(true);
 }
 
-std::string sanitiseDraftName(std::string_view name) {
+std::string sanitiseFileName(std::string_view name, std::string_view fallback) {
     const auto cut = name.find_last_of("/\\");
     if (cut != std::string_view::npos) name = name.substr(cut + 1);
     std::string s = trim(name);
     for (auto& c : s) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos) c = '_';
+        if (u < 32 || u == 0x7F || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos) c = '_';
     }
     const auto b = s.find_first_not_of(". ");
-    if (b == std::string::npos) return kDefaultMailDraftName;
+    if (b == std::string::npos) return std::string(fallback);
     const auto e = s.find_last_not_of(". ");
     return s.substr(b, e - b + 1);
+}
+
+std::string sanitiseDraftName(std::string_view name) { return sanitiseFileName(name, kDefaultMailDraftName); }
+
+bool isAllowedAttachmentName(std::string_view fileName) {
+    static constexpr std::string_view kAllowed[] = {"pdf", "eml", "csv", "ics", "doc", "json", "vdsenc", "png", "svg"};
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string ext = lowerDe(fileName.substr(dot + 1));
+    return std::find(std::begin(kAllowed), std::end(kAllowed), ext) != std::end(kAllowed);
 }
 
 Reply Commands::openAttachmentMail(const Args& a) {
@@ -207,7 +311,11 @@ Reply Commands::openAttachmentMail(const Args& a) {
     auto bytes = b64 ? base64Decode(*b64) : std::nullopt;
     if (!bytes) return Reply::fail("Ungültige Base64-Daten");
     const std::string* name = arg(a, "name");
-    const fs::path file = env_.tempDir() / pathFromUtf8(sanitiseDraftName(name ? *name : std::string()));
+    const std::string fileName = sanitiseDraftName(name ? *name : std::string());
+    // Only what the program itself writes is handed to the default program, never something
+    // it would run.
+    if (!isAllowedAttachmentName(fileName)) return Reply::fail("Dateityp nicht erlaubt: " + fileName);
+    const fs::path file = env_.tempDir() / pathFromUtf8(fileName);
     std::string error;
     if (!writeWholeFile(file, *bytes, false, error)) return Reply::fail(error);
     if (auto err = opener_.openPath(file)) return Reply::fail(*err);
@@ -220,9 +328,10 @@ Reply Commands::openSibling(const Args& a) {
     if (!exe) return Reply::fail(error);
     if (!exe->has_parent_path() || exe->parent_path() == *exe) return Reply::fail("kein Verzeichnis");
     const std::string* name = arg(a, "name");
-    // Only a plain file name: anything that could walk out of the program folder does not exist.
+    // Only a plain file name: anything that could walk out of the program folder, or that a
+    // NUL would cut short, does not exist.
     if (!name || name->empty() || *name == "." || *name == ".." ||
-        name->find_first_of(kPathSeparators) != std::string::npos)
+        name->find_first_of(kPathSeparators) != std::string::npos || hasControlChar(*name))
         return Reply::ofBool(false);
     const fs::path file = exe->parent_path() / pathFromUtf8(*name);
     std::error_code ec;

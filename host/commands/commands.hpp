@@ -55,11 +55,39 @@ struct Reply {
 // Named text arguments; an absent key is an absent argument.
 using Args = std::map<std::string, std::string, std::less<>>;
 
+// An argument as the page sent it: its JSON kind and, for text, the text.
+enum class ArgKind { Text, Number, Bool, Null, List, Record };
+struct ArgValue {
+    ArgKind kind = ArgKind::Text;
+    std::string text;
+};
+using RawArgs = std::map<std::string, ArgValue, std::less<>>;
+
+// The one check of argument kinds for every bridge operation (commands and dialogs alike):
+// each argument the operation reads must have its kind when present; others are ignored.
+// nullopt when all fit, else the German error. Unknown operations pass (they fail later).
+std::optional<std::string> checkArgKinds(std::string_view op, const RawArgs& args);
+
+// Writes the suggested file name into a fixed folder instead of asking (test switch
+// MERIDAL_TEST_SAVE_DIR of the desktop host).
+class FolderSaveDialog final : public SaveDialog {
+public:
+    explicit FolderSaveDialog(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::optional<std::filesystem::path> chooseSavePath(const std::string& suggestedName,
+                                                        const std::optional<FileFilter>& filter) override;
+
+private:
+    std::filesystem::path folder_;
+};
+
 class Commands {
 public:
     Commands(const Environment& env, SaveDialog& dialog, Opener& opener) : env_(env), dialog_(dialog), opener_(opener) {}
 
     static bool isCommand(std::string_view name);
+    // Checks the argument kinds, runs the command and turns any exception into a German
+    // error: nothing a page or a file sends can end the host.
+    Reply invoke(std::string_view name, const RawArgs& args);
     Reply run(std::string_view name, const Args& args);
 
     Reply loadDb(const Args& a);
@@ -90,6 +118,11 @@ private:
 // Helpers with rules of their own, exposed for tests.
 std::optional<std::string> expectedExtension(std::string_view suggestedName);
 std::filesystem::path enforceExtension(const std::filesystem::path& chosen, const std::string& ext);
+// A single plain file name from `name` (last path part, trimmed, forbidden and control
+// characters as "_", no leading or trailing dots and blanks), or `fallback` when nothing is left.
+std::string sanitiseFileName(std::string_view name, std::string_view fallback);
 std::string sanitiseDraftName(std::string_view name);
+// The file types the program itself writes; the mail command opens nothing else.
+bool isAllowedAttachmentName(std::string_view fileName);
 
 }  // namespace meridal::host

@@ -12,6 +12,14 @@ bool hasControlOrSpace(std::string_view s) {
 }
 }  // namespace
 
+bool isOwnOrigin(std::string_view url) {
+    const std::string_view origin = kAppOrigin;
+    if (url.substr(0, origin.size()) != origin) return false;
+    if (url.size() == origin.size()) return true;
+    const char next = url[origin.size()];
+    return next == '/' || next == '?' || next == '#';
+}
+
 bool isOpenableUrl(std::string_view url) {
     if (hasControlOrSpace(url)) return false;
     const auto colon = url.find(':');

@@ -6,6 +6,13 @@
 
 namespace meridal::host {
 
+// The program's own origin; the page is served from it and only it may use the bridge.
+inline constexpr const char* kAppOrigin = "app://meridal";
+
+// True for a URL of exactly that origin (as the web view reports it: lower-case scheme and
+// host): no other host, port or user info, nothing after the host but a path, query or anchor.
+bool isOwnOrigin(std::string_view url);
+
 // mailto, tel, http and https only (case-insensitive scheme).
 bool isOpenableUrl(std::string_view url);
 

@@ -10,17 +10,20 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <exception>
+#include <new>
+
 #include "commands/scope.hpp"
 #include "window/scheme_handler.hpp"
 
 namespace meridal::host {
 
 Bridge::Bridge(QWidget* window, QWebEnginePage* page, QObject* parent)
-    : QObject(parent), window_(window), page_(page), dialog_(window), commands_(env_, dialog_, opener_) {}
+    : QObject(parent), window_(window), page_(page), dialog_(makeSaveDialog(window)), commands_(env_, *dialog_, opener_) {}
 
 void Bridge::invoke(int id, const QString& op, const QJsonObject& args) {
     // The channel is injected into every page; only our own document may use the host.
-    if (page_->url().scheme() != QLatin1String(kScheme)) {
+    if (!isOwnOrigin(page_->url().toString(QUrl::FullyEncoded).toStdString())) {
         fail(id, QStringLiteral("Nicht erlaubt"));
         return;
     }
@@ -48,15 +51,50 @@ void Bridge::answer(int id, const Reply& r) {
     }
 }
 
+namespace {
+RawArgs rawArgs(const QJsonObject& args) {
+    RawArgs raw;
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        ArgValue v;
+        switch (it.value().type()) {
+            case QJsonValue::String: v.kind = ArgKind::Text; v.text = it.value().toString().toStdString(); break;
+            case QJsonValue::Double: v.kind = ArgKind::Number; break;
+            case QJsonValue::Bool: v.kind = ArgKind::Bool; break;
+            case QJsonValue::Array: v.kind = ArgKind::List; break;
+            case QJsonValue::Object: v.kind = ArgKind::Record; break;
+            default: v.kind = ArgKind::Null; break;
+        }
+        raw.emplace(it.key().toStdString(), std::move(v));
+    }
+    return raw;
+}
+}  // namespace
+
 void Bridge::dispatch(int id, const QString& op, const QJsonObject& args) {
+    // Whatever a command meets (a huge file, a full disk, no memory), the host stays up and
+    // the page gets an answer.
+    try {
+        run(id, op, args);
+    } catch (const std::bad_alloc&) {
+        fail(id, QStringLiteral("Nicht genügend Arbeitsspeicher"));
+    } catch (const std::exception& ex) {
+        fail(id, QStringLiteral("Interner Fehler: ") + QString::fromUtf8(ex.what()));
+    } catch (...) {
+        fail(id, QStringLiteral("Interner Fehler"));
+    }
+}
+
+void Bridge::run(int id, const QString& op, const QJsonObject& args) {
     const std::string name = op.toStdString();
+    const RawArgs raw = rawArgs(args);
     if (Commands::isCommand(name)) {
-        Args a;
-        for (auto it = args.begin(); it != args.end(); ++it)
-            if (it.value().isString()) a[it.key().toStdString()] = it.value().toString().toStdString();
-        const Reply r = commands_.run(name, a);
+        const Reply r = commands_.invoke(name, raw);
         answer(id, r);
         if (r.ok && name == "save_db") emit dataSaved();
+        return;
+    }
+    if (auto err = checkArgKinds(name, raw)) {
+        fail(id, QString::fromStdString(*err));
         return;
     }
     if (op == QLatin1String("pick_folder")) {
@@ -128,16 +166,24 @@ void Bridge::httpRequest(int id, const QJsonObject& args) {
     });
     connect(r, &QNetworkReply::finished, this, [this, id, r] {
         r->deleteLater();
-        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (r->error() != QNetworkReply::NoError && status == 0) {
-            fail(id, r->errorString());
-            return;
+        try {
+            finishHttp(id, r);
+        } catch (...) {
+            fail(id, QStringLiteral("Antwort konnte nicht gelesen werden"));
         }
-        QJsonObject res;
-        res.insert(QStringLiteral("status"), status);
-        res.insert(QStringLiteral("body"), QString::fromUtf8(r->readAll()));
-        ok(id, res);
     });
+}
+
+void Bridge::finishHttp(int id, QNetworkReply* r) {
+    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (r->error() != QNetworkReply::NoError && status == 0) {
+        fail(id, r->errorString());
+        return;
+    }
+    QJsonObject res;
+    res.insert(QStringLiteral("status"), status);
+    res.insert(QStringLiteral("body"), QString::fromUtf8(r->readAll()));
+    ok(id, res);
 }
 
 }  // namespace meridal::host

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 #include "commands/commands.hpp"
 #include "window/qt_platform.hpp"
 
+class QNetworkReply;
 class QWebEnginePage;
 class QWidget;
 
@@ -31,7 +34,9 @@ signals:
 
 private:
     void dispatch(int id, const QString& op, const QJsonObject& args);
+    void run(int id, const QString& op, const QJsonObject& args);
     void httpRequest(int id, const QJsonObject& args);
+    void finishHttp(int id, QNetworkReply* r);
     void answer(int id, const Reply& r);
     void ok(int id, const QJsonValue& v);
     void fail(int id, const QString& error);
@@ -39,7 +44,7 @@ private:
     QPointer<QWidget> window_;
     QWebEnginePage* page_;
     SystemEnvironment env_;
-    QtSaveDialog dialog_;
+    std::unique_ptr<SaveDialog> dialog_;
     QtOpener opener_;
     Commands commands_;
     QNetworkAccessManager net_;

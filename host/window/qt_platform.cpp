@@ -57,6 +57,12 @@ std::optional<std::filesystem::path> QtSaveDialog::chooseSavePath(const std::str
     return pathFromUtf8(chosen.toStdString());
 }
 
+std::unique_ptr<SaveDialog> makeSaveDialog(QWidget* parent) {
+    const QString folder = qEnvironmentVariable("MERIDAL_TEST_SAVE_DIR");
+    if (!folder.isEmpty()) return std::make_unique<FolderSaveDialog>(pathFromUtf8(folder.toStdString()));
+    return std::make_unique<QtSaveDialog>(parent);
+}
+
 std::optional<std::string> QtOpener::openPath(const std::filesystem::path& path) {
     const QString p = fromPath(path);
     return openTarget(p, QUrl::fromLocalFile(p));

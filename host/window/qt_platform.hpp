@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include "commands/commands.hpp"
 
 namespace meridal::host {
@@ -16,6 +18,10 @@ public:
 private:
     QWidget* parent_;
 };
+
+// The native save dialog, or with MERIDAL_TEST_SAVE_DIR set a folder that takes the suggested
+// name without asking (tests check the bytes that reach the disk).
+std::unique_ptr<SaveDialog> makeSaveDialog(QWidget* parent);
 
 // Opens files and URLs with the default handler, never through a shell string.
 // MERIDAL_OPEN_COMMAND names a program to use instead (tests record what would open).

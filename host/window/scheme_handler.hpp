@@ -1,10 +1,12 @@
 #pragma once
 #include <QWebEngineUrlSchemeHandler>
 
+#include "commands/scope.hpp"
+
 namespace meridal::host {
 
 inline constexpr const char* kScheme = "app";
-inline constexpr const char* kOrigin = "app://meridal";
+inline constexpr const char* kOrigin = kAppOrigin;
 
 // Answers every request of the application's own origin from the embedded asset table.
 class SchemeHandler final : public QWebEngineUrlSchemeHandler {

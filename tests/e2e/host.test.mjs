@@ -1,15 +1,19 @@
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchHost, waitFor } from './harness.mjs';
+import { launchHost, tempDir, waitFor } from './harness.mjs';
 
 let host;
+const saveDir = tempDir('meridal-exporte-');
 before(async () => {
-  host = await launchHost();
+  host = await launchHost({ MERIDAL_TEST_SAVE_DIR: saveDir });
   await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'erster Aufbau');
 });
-after(async () => host && host.close());
+after(async () => {
+  if (host) await host.close();
+  rmSync(saveDir, { recursive: true, force: true });
+});
 
 test('start document loads in host mode with the bridge present', async () => {
   const { title, mode, bridge, origin } = await host.page.evaluate(() => ({
@@ -46,6 +50,26 @@ test('commands report errors as rejections', async () => {
   assert.notEqual(err, 'ok');
   const user = await host.page.evaluate(() => window.meridalHost.invoke('os_user', {}));
   assert.equal(typeof user, 'string');
+});
+
+test('save_file writes the exact bytes; a write that fails rejects', async () => {
+  const bytes = Buffer.from([0xef, 0xbb, 0xbf, 0x4e, 0x72, 0x3b, 0xc3, 0x84, 0x0d, 0x0a, 0x00, 0xff, 0x89, 0x50]);
+  const saved = await host.page.evaluate((b64) => window.meridalHost.invoke('save_file', { name: 'VdS10100_Register_3.csv', b64 }),
+    bytes.toString('base64'));
+  assert.equal(saved, true);
+  assert.deepEqual(readFileSync(join(saveDir, 'VdS10100_Register_3.csv')), bytes);
+  mkdirSync(join(saveDir, 'Ordner.csv'));
+  const err = await host.page.evaluate(() =>
+    window.meridalHost.invoke('save_file', { name: 'Ordner.csv', b64: 'eA==' }).then(() => 'ok', (e) => e.message));
+  assert.equal(err, 'Am Speicherort liegt ein Ordner statt einer Datei');
+});
+
+test('arguments of the wrong kind are refused, never read as "not set"', async () => {
+  const r = await host.page.evaluate(() =>
+    window.meridalHost.invoke('save_db', { data: '{"kaputt":true}', dir: 5 }).then(() => 'ok', (e) => e.message));
+  assert.equal(r, 'Ungültiges Argument „dir“: Text erwartet, Zahl erhalten');
+  const file = join(host.home, 'data', 'de.meridal.workbench', 'vds10100-data.json');
+  assert.ok(!existsSync(file) || !readFileSync(file, 'utf8').includes('kaputt'));
 });
 
 test('a _blank link to a web address goes to the system, the window stays', async () => {
@@ -90,6 +114,16 @@ test('open_url refuses schemes outside the allow-list', async () => {
   const r = await host.page.evaluate(() =>
     window.meridalHost.invoke('open_url', { url: 'file:///etc/passwd' }).then(() => 'ok', (e) => e.message));
   assert.match(r, /nicht erlaubt/);
+});
+
+test('the bridge answers only the program\'s own app:// host', async () => {
+  await host.page.goto('app://fremd/index.html');
+  await waitFor(() => host.page.evaluate(() => typeof window.meridalHost?.invoke === 'function'), 20000, 'Brücke');
+  const r = await host.page.evaluate(() => window.meridalHost.invoke('os_user', {}).then(() => 'ok', (e) => e.message));
+  assert.equal(r, 'Nicht erlaubt');
+  await host.page.goto('app://meridal/index.html');
+  await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'zurück');
+  assert.equal(typeof await host.page.evaluate(() => window.meridalHost.invoke('os_user', {})), 'string');
 });
 
 test('unknown asset paths answer with the start document; templates are served', async () => {

@@ -1,12 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <tuple>
 #include <fstream>
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base64.hpp"
 #include "commands/commands.hpp"
+#include "commands/scope.hpp"
 
 namespace fs = std::filesystem;
 using namespace meridal::host;
@@ -19,7 +30,9 @@ struct FakeEnv final : Environment {
     std::map<std::string, std::string> vars;
     fs::path temp;
     std::optional<fs::path> exe;
+    bool broken = false;  // every look-up throws, as a failing allocation would
     std::optional<std::string> variable(const char* name) const override {
+        if (broken) throw std::runtime_error("Umgebung nicht lesbar");
         auto it = vars.find(name);
         if (it == vars.end()) return std::nullopt;
         return it->second;
@@ -178,7 +191,9 @@ TEST_F(HostCommands, SaveFileExtensionAndFilterRules) {
         EXPECT_TRUE(r.flag);
         EXPECT_EQ(dialog.lastSuggested, c.suggested);
         EXPECT_EQ(dialog.lastFilter.has_value(), c.filterLabel.has_value()) << c.suggested;
-        if (c.filterLabel) EXPECT_EQ(dialog.lastFilter->label, *c.filterLabel);
+        if (c.filterLabel) {
+            EXPECT_EQ(dialog.lastFilter->label, *c.filterLabel);
+        }
         EXPECT_EQ(slurp(root / c.written), "Zeile;1\r\n") << c.suggested << " → " << c.written;
     }
     EXPECT_EQ(expectedExtension("a.CSV").value_or(""), "csv");
@@ -255,6 +270,290 @@ TEST_F(HostCommands, OpenSiblingAcceptsOnlyPlainNames) {
 TEST_F(HostCommands, UnknownCommandIsAnErrorNotACrash) {
     EXPECT_FALSE(cmd.run("format_disk", {}).ok);
     EXPECT_TRUE(Commands::isCommand("open_sibling"));
+}
+
+// What lies at the data-file path when it is not a readable file: the host answers at once
+// with a German reason, never blocks, never reads gigabytes and never replaces the thing.
+TEST_F(HostCommands, SpecialFilesAtTheDataPathAreRefusedAndLeftAlone) {
+    const fs::path file = appFolder() / kDataFileName;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> untouched;
+        const char* reason;
+    };
+    auto sparse = [&](std::uint64_t size) {
+        return [&, size] {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, off_t(size)), 0);
+            ::close(fd);
+        };
+    };
+    auto sizeIs = [&](std::uint64_t size) { return [&, size] { return fs::is_regular_file(file) && fs::file_size(file) == size; }; };
+    const std::vector<Case> cases = {
+        {"folder", [&] { fs::create_directories(file / "inhalt"); }, [&] { return fs::is_directory(file / "inhalt"); },
+         "Ordner statt einer Datei"},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, [&] { return fs::is_fifo(fs::symlink_status(file)); },
+         "keine gewöhnliche Datei"},
+        {"64 GB sparse", sparse(std::uint64_t(64) << 30), sizeIs(std::uint64_t(64) << 30), "zu groß (65.536 MB, höchstens 512 MB)"},
+        {"one byte over", sparse(kMaxReadBytes + 1), sizeIs(kMaxReadBytes + 1), "zu groß (513 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(appFolder());
+        fs::create_directories(appFolder());
+        c.make();
+        for (const Reply& r : {cmd.loadDb({}), cmd.keepUnreadable({{"stamp", "1"}})}) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        }
+        if (fs::is_regular_file(file)) {
+            EXPECT_TRUE(cmd.saveDb({{"data", "{}"}}).ok) << "a regular file is what save_db replaces";
+            continue;
+        }
+        const Reply s = cmd.saveDb({{"data", "{}"}});
+        EXPECT_FALSE(s.ok);
+        EXPECT_NE(s.error.find(c.reason), std::string::npos) << s.error;
+        EXPECT_TRUE(c.untouched());
+        EXPECT_FALSE(fs::exists(appFolder() / "vds10100-data.json.tmp"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(appFolder()), {}), 1) << "no copy, no temporary file";
+    }
+}
+
+TEST_F(HostCommands, UnreadableFileIsKeptByteForByteUnderAFreshName) {
+    fs::create_directories(appFolder());
+    const std::string damaged("\xEF\xBB\xBF{\"settings\":\xC3\x28 \0 abgeschnitten", 33);
+    std::ofstream(appFolder() / kDataFileName, std::ios::binary) << damaged;
+    const Reply first = cmd.keepUnreadable({{"stamp", "2026-12-15T22-40 ../x"}});
+    const Reply second = cmd.keepUnreadable({{"stamp", "2026-12-15T22-40 ../x"}});
+    ASSERT_TRUE(first.ok && second.ok) << first.error << second.error;
+    EXPECT_EQ(first.text, "vds10100-data.unlesbar-2026-12-15T22-40x.json");
+    EXPECT_EQ(second.text, "vds10100-data.unlesbar-2026-12-15T22-40x-2.json");
+    EXPECT_EQ(slurp(appFolder() / first.text), damaged);
+    EXPECT_EQ(slurp(appFolder() / second.text), damaged);
+    EXPECT_EQ(slurp(appFolder() / kDataFileName), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(appFolder()), {}), 3);
+    fs::remove(appFolder() / kDataFileName);
+    EXPECT_EQ(cmd.keepUnreadable({}).kind, Reply::Kind::None);
+}
+
+TEST_F(HostCommands, FifoAtTheLockPathNeitherBlocksReadNorWrite) {
+    fs::create_directories(appFolder());
+    ASSERT_EQ(::mkfifo((appFolder() / kLockFileName).c_str(), 0644), 0);
+    EXPECT_FALSE(cmd.readLock({}).ok);
+    EXPECT_FALSE(cmd.writeLock({{"data", "{}"}}).ok);
+    EXPECT_TRUE(fs::is_fifo(appFolder() / kLockFileName));
+    fs::remove(appFolder() / kLockFileName);
+    fs::create_directories(appFolder() / kLockFileName);
+    EXPECT_TRUE(cmd.clearLock({}).ok);
+    EXPECT_TRUE(fs::is_directory(appFolder() / kLockFileName)) << "an empty folder of that name stays";
+}
+
+TEST_F(HostCommands, FailedSaveRemovesItsTemporaryFileAndKeepsTheOld) {
+    ASSERT_TRUE(cmd.saveDb({{"data", "alt"}}).ok);
+    // A file-size limit makes the write itself fail part-way, also for root.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* prev = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Reply r = cmd.saveDb({{"data", std::string(100000, 'x')}});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, prev);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Die Datei ist zu groß für den Datenträger");
+    EXPECT_EQ(slurp(appFolder() / kDataFileName), "alt");
+    EXPECT_FALSE(fs::exists(appFolder() / "vds10100-data.json.tmp"));
+}
+
+// A real full and a real read-only file system, where the machine lets us mount one (root).
+TEST_F(HostCommands, FullAndReadOnlyDisksGiveTheirReasons) {
+    const fs::path full = root / "voll", ro = root / "nurlesen";
+    fs::create_directories(full);
+    fs::create_directories(ro);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        fs::path p;
+        ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
+    } u1{full};
+    ASSERT_TRUE(cmd.saveDb({{"dir", full.string()}, {"data", "alt"}}).ok);
+    const Reply r = cmd.saveDb({{"dir", full.string()}, {"data", std::string(1 << 20, 'x')}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Datenträger voll");
+    EXPECT_EQ(slurp(full / kDataFileName), "alt");
+    EXPECT_FALSE(fs::exists(full / "vds10100-data.json.tmp")) << "the partial temporary file is gone";
+
+    ASSERT_EQ(::mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k"), 0);
+    Unmount u2{ro};
+    const Reply w = cmd.saveDb({{"dir", ro.string()}, {"data", "{}"}});
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.error, "Datenträger schreibgeschützt");
+    const Reply d = cmd.saveDb({{"dir", (ro / "neu").string()}, {"data", "{}"}});
+    EXPECT_EQ(d.error, "Datenträger schreibgeschützt") << "also when the folder would have to be made";
+}
+
+TEST_F(HostCommands, StaleTemporaryFilesAreReplacedNeverFollowed) {
+    fs::create_directories(appFolder());
+    const fs::path tmp = appFolder() / "vds10100-data.json.tmp";
+    const fs::path outside = root / "fremd.txt";
+    std::ofstream(outside) << "nicht anfassen";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"killed write", [&] { std::ofstream(tmp) << std::string(5000, '#'); }},
+             {"link", [&] { fs::create_symlink(outside, tmp); }},
+             {"fifo", [&] { ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0); }},
+         }) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const Reply r = cmd.saveDb({{"data", "neu"}});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(slurp(appFolder() / kDataFileName), "neu");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        EXPECT_EQ(slurp(outside), "nicht anfassen");
+    }
+}
+
+TEST(HostFileErrors, ReasonsArePlainGerman) {
+    const std::vector<std::tuple<int, FileOp, std::string>> cases = {
+        {ENOSPC, FileOp::Write, "Datenträger voll"},
+        {EDQUOT, FileOp::Write, "Datenträger voll"},
+        {EROFS, FileOp::Write, "Datenträger schreibgeschützt"},
+        {EACCES, FileOp::Write, "Keine Schreibberechtigung für den Ordner"},
+        {EPERM, FileOp::Write, "Keine Schreibberechtigung für den Ordner"},
+        {EACCES, FileOp::Read, "Keine Leseberechtigung für die Datei"},
+        {ENOENT, FileOp::Write, "Ordner nicht gefunden"},
+        {ENOTDIR, FileOp::Write, "Ein Teil des Pfads ist kein Ordner"},
+        {EIO, FileOp::Read, "Ein-/Ausgabefehler des Datenträgers"},
+        {ETXTBSY, FileOp::Write, "Dateisystemfehler (" + std::string(std::strerror(ETXTBSY)) + ")"},
+    };
+    for (const auto& [code, op, want] : cases) EXPECT_EQ(fileErrorText(code, op), want) << code;
+    EXPECT_EQ(fileErrorText(std::make_error_code(std::errc::read_only_file_system), FileOp::Write), "Datenträger schreibgeschützt");
+}
+
+TEST_F(HostCommands, FolderErrorsAreGermanReasons) {
+    std::ofstream(root / "datei") << "x";
+    for (const auto& [dir, want] : std::vector<std::pair<std::string, std::string>>{
+             {(root / "datei" / "unter").string(), "Ein Teil des Pfads ist kein Ordner"},
+             {(root / "datei").string(), "Ein Teil des Pfads ist kein Ordner"},
+             {std::string("/tmp/a\0b", 8), "Ungültiger Ordnername"},
+         }) {
+        for (const Reply& r : {cmd.loadDb({{"dir", dir}}), cmd.saveDb({{"dir", dir}, {"data", "{}"}})}) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, want) << dir;
+        }
+    }
+    EXPECT_FALSE(fs::exists("/tmp/a"));
+}
+
+// Every argument a page can send, of every kind, through the one entry the bridge uses.
+TEST_F(HostCommands, BridgeArgumentTable) {
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "bin" / "NIS2-Schulung-GF.pdf") << "%PDF";
+    env.exe = root / "bin" / "meridal";
+    const std::string b64 = base64Encode("x");
+    auto text = [](std::string t) { return ArgValue{ArgKind::Text, std::move(t)}; };
+    const ArgValue number{ArgKind::Number, {}}, null{ArgKind::Null, {}}, list{ArgKind::List, {}}, record{ArgKind::Record, {}};
+    struct Case {
+        std::string op;
+        RawArgs args;
+        std::string error;  // "" = succeeds
+        std::optional<bool> flag = std::nullopt;
+    };
+    const std::vector<Case> cases = {
+        {"save_db", {{"data", text("{}")}, {"dir", number}}, "Ungültiges Argument „dir“: Text erwartet, Zahl erhalten"},
+        {"save_db", {{"data", text("{}")}, {"dir", null}}, "Ungültiges Argument „dir“: Text erwartet, null erhalten"},
+        {"save_db", {{"data", record}}, "Ungültiges Argument „data“: Text erwartet, Objekt erhalten"},
+        {"save_db", {{"dir", text("")}}, "Argument „data“ fehlt"},
+        {"load_db", {{"dir", list}}, "Ungültiges Argument „dir“: Text erwartet, Liste erhalten"},
+        {"write_lock", {{"data", text("{}")}, {"dir", ArgValue{ArgKind::Bool, {}}}}, "Ungültiges Argument „dir“: Text erwartet, Wahrheitswert erhalten"},
+        {"keep_unreadable", {{"stamp", number}}, "Ungültiges Argument „stamp“: Text erwartet, Zahl erhalten"},
+        {"save_file", {{"name", number}, {"b64", text(b64)}}, "Ungültiges Argument „name“: Text erwartet, Zahl erhalten"},
+        {"load_db", {{"dir", text("")}, {"extra", number}}, ""},
+        {"open_sibling", {{"name", text("NIS2-Schulung-GF.pdf")}}, "", true},
+        {"open_sibling", {{"name", text(std::string("NIS2-Schulung-GF.pdf\0.exe", 25))}}, "", false},
+        {"open_sibling", {{"name", text("NIS2-Schulung-GF.pdf\n")}}, "", false},
+        {"open_sibling", {{"name", text("\x7F")}}, "", false},
+        {"open_sibling", {{"name", text(".")}}, "", false},
+        {"open_sibling", {{"name", text("..")}}, "", false},
+        {"open_sibling", {{"name", number}}, "Ungültiges Argument „name“: Text erwartet, Zahl erhalten"},
+        {"open_attachment_mail", {{"name", text("Anfrage.eml")}, {"b64", text(b64)}}, "", true},
+        {"open_attachment_mail", {{"name", text("Fragebogen.PDF")}, {"b64", text(b64)}}, "", true},
+        {"open_attachment_mail", {{"b64", text(b64)}}, "", true},
+        {"open_attachment_mail", {{"name", text("Sicherung.vdsenc")}, {"b64", text(b64)}}, "", true},
+        {"open_attachment_mail", {{"name", text("setup.exe")}, {"b64", text(b64)}}, "Dateityp nicht erlaubt: setup.exe"},
+        {"open_attachment_mail", {{"name", text("Anfrage.eml.bat")}, {"b64", text(b64)}}, "Dateityp nicht erlaubt: Anfrage.eml.bat"},
+        {"open_attachment_mail", {{"name", text("start.desktop")}, {"b64", text(b64)}}, "Dateityp nicht erlaubt: start.desktop"},
+        {"open_attachment_mail", {{"name", text("run.sh")}, {"b64", text(b64)}}, "Dateityp nicht erlaubt: run.sh"},
+        {"open_attachment_mail", {{"name", text("a.pdf:x.exe")}, {"b64", text(b64)}}, "Dateityp nicht erlaubt: a.pdf_x.exe"},
+        {"open_attachment_mail", {{"name", text("ohne-endung")}, {"b64", text(b64)}}, "Dateityp nicht erlaubt: ohne-endung"},
+        {"os_user", {{"x", number}}, ""},
+        {"format_disk", {}, "Unbekannter Befehl: format_disk"},
+    };
+    for (const Case& c : cases) {
+        const Reply r = cmd.invoke(c.op, c.args);
+        EXPECT_EQ(r.ok, c.error.empty()) << c.op << ": " << r.error;
+        if (!c.error.empty()) {
+            EXPECT_EQ(r.error, c.error) << c.op;
+        }
+        if (c.flag) {
+            EXPECT_EQ(r.flag, *c.flag) << c.op;
+        }
+    }
+    EXPECT_FALSE(fs::exists(appFolder() / kDataFileName)) << "a non-text dir never falls back to the real data file";
+    ASSERT_EQ(opener.opened.size(), 5u);
+    EXPECT_EQ(opener.opened[0], root / "bin" / "NIS2-Schulung-GF.pdf");
+    EXPECT_EQ(opener.opened[3], root / "tmp" / "VdS10100-Mailentwurf.eml");
+
+    // The dialogs of the bridge are checked by the same table.
+    EXPECT_EQ(checkArgKinds("pick_folder", {{"options", text("x")}}).value_or(""), "Ungültiges Argument „options“: Objekt erwartet, Text erhalten");
+    EXPECT_EQ(checkArgKinds("http_request", {{"url", text("https://x/")}, {"timeoutMs", text("5")}}).value_or(""),
+              "Ungültiges Argument „timeoutMs“: Zahl erwartet, Text erhalten");
+    EXPECT_FALSE(checkArgKinds("http_request", {{"url", text("https://x/")}, {"headers", record}, {"timeoutMs", number}}));
+    EXPECT_TRUE(checkArgKinds("message", {{"message", number}}));
+}
+
+TEST(HostOrigin, OnlyTheProgramsOwnHost) {
+    for (const char* yes : {"app://meridal", "app://meridal/", "app://meridal/index.html#oben", "app://meridal?x=1"})
+        EXPECT_TRUE(isOwnOrigin(yes)) << yes;
+    for (const char* no : {"app://meridal.evil/", "app://meridalx/index.html", "app://meridal:8080/", "app://evil/",
+                           "app://user@meridal/", "https://meridal/", "app:/meridal/", "", "file:///index.html"})
+        EXPECT_FALSE(isOwnOrigin(no)) << no;
+}
+
+TEST_F(HostCommands, AnExceptionInACommandBecomesAnError) {
+    env.broken = true;
+    const Reply r = cmd.invoke("load_db", {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Interner Fehler: Umgebung nicht lesbar");
+    env.broken = false;
+    EXPECT_TRUE(cmd.invoke("load_db", {}).ok) << "still usable afterwards";
+}
+
+TEST_F(HostCommands, TestSaveFolderTakesTheSuggestedNameAndFailuresReject) {
+    const fs::path out = root / "exporte";
+    fs::create_directories(out);
+    FolderSaveDialog folder(out);
+    Commands c{env, folder, opener};
+    const std::string bytes("\xEF\xBB\xBFNr;Name\r\n1;Äpfel\r\n\0\xFF", 22);
+    for (const auto& [name, file] : std::vector<std::pair<std::string, std::string>>{
+             {"VdS10100_Register_3_Assets.csv", "VdS10100_Register_3_Assets.csv"},
+             {"../../weg.csv", "weg.csv"},
+             {"", "Export"}}) {
+        const Reply r = c.saveFile({{"name", name}, {"b64", base64Encode(bytes)}});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(r.flag);
+        EXPECT_EQ(slurp(out / file), bytes) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 3) << "no temporary file left";
+    fs::remove_all(out);
+    const Reply failed = c.saveFile({{"name", "a.csv"}, {"b64", base64Encode("x")}});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, "Ordner nicht gefunden");
 }
 
 }  // namespace
