@@ -10,7 +10,7 @@ seconds="${1:-15}"
 out=build/asan/fuzz
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
-for target in load_state markdown; do
+for target in load_state markdown csv; do
   mkdir -p "$out/corpus-$target"
   log="$out/$target.log"
   if "$out/meridal_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -seed="${FUZZ_SEED:-0}" \
