@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base64.hpp"
 #include "shell/core.hpp"
 
 using emscripten::val;
@@ -59,7 +60,10 @@ public:
         runtime().call<void>("setStyle", s(sel), s(p), s(v));
     }
     void focus(std::string_view sel) override { runtime().call<void>("focus", s(sel)); }
-    void scrollIntoView(std::string_view sel, bool hl) override { runtime().call<void>("scrollIntoView", s(sel), hl); }
+    void scrollIntoView(std::string_view sel, ScrollAlign a, bool hl) override {
+        const char* block = a == ScrollAlign::Start ? "start" : a == ScrollAlign::Center ? "center" : "nearest";
+        runtime().call<void>("scrollIntoView", s(sel), std::string(block), hl);
+    }
     void scrollToTop() override { runtime().call<void>("scrollToTop"); }
     double measureHeight(std::string_view sel) override { return runtime().call<double>("measureHeight", s(sel)); }
 };
@@ -80,7 +84,55 @@ public:
 class WasmFiles final : public Files {
 public:
     bool download(std::string_view name, std::string_view content, std::string_view mime) override {
-        return runtime().call<bool>("download", s(name), s(content), s(mime));
+        // A view on the bytes, not a string: a UTF-8 decode would drop a leading byte-order
+        // mark and mangle binary content. The runtime copies it before anything else runs.
+        const val bytes(emscripten::typed_memory_view(content.size(), reinterpret_cast<const unsigned char*>(content.data())));
+        return runtime().call<bool>("download", s(name), bytes, s(mime));
+    }
+};
+
+class WasmLayout final : public Layout {
+public:
+    void trackHeight(std::string_view sel, std::string_view var) override {
+        runtime().call<void>("trackHeight", s(sel), s(var));
+    }
+};
+
+class WasmClipboard final : public Clipboard {
+public:
+    void copyText(std::string text, std::function<void(bool)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string&) {
+            if (done) done(ok);
+        });
+        runtime().call<void>("copyText", id, text);
+    }
+};
+
+class WasmOpener final : public Opener {
+public:
+    void openExternal(std::string_view url) override { runtime().call<void>("openExternal", s(url)); }
+};
+
+class WasmRichText final : public RichText {
+public:
+    void exec(std::string_view c, std::string_view v) override { runtime().call<void>("richText", s(c), s(v)); }
+};
+
+// The runtime answers {"name", "b64"}: the file's bytes travel as Base64, never as decoded text.
+class WasmFileChooser final : public FileChooser {
+public:
+    void pick(std::string_view accept, std::function<void(std::optional<Picked>)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) {
+            std::optional<Picked> out;
+            boost::json::error_code ec;
+            const auto v = boost::json::parse(payload, ec);
+            if (ok && !ec && v.is_object()) {
+                const auto& o = v.get_object();
+                if (auto bytes = base64Decode(textOf(findKey(o, "b64")))) out = Picked{textOf(findKey(o, "name")), std::move(*bytes)};
+            }
+            if (done) done(std::move(out));
+        });
+        runtime().call<void>("pickFile", id, s(accept));
     }
 };
 
@@ -181,7 +233,13 @@ struct Adapters {
     WasmCrypto crypto;
     WasmImages images;
     WasmDialogs dialogs;
-    Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs}};
+    WasmLayout layout;
+    WasmClipboard clipboard;
+    WasmOpener opener;
+    WasmRichText richText;
+    WasmFileChooser fileChooser;
+    Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout, clipboard, opener,
+                    richText, fileChooser}};
 };
 std::unique_ptr<Adapters> core;
 
