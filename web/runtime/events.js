@@ -144,8 +144,10 @@ function installDrags(getCore) {
     ['touchmove', onTouchMove, { capture: true, passive: false }], ['touchend', onTouchEnd, true],
     ['touchcancel', onTouchEnd, true], ['blur', onBlur, false],
   ];
+  let touchEnded = -Infinity;
   function finish(x, y, canceled) {
     if (!drag) return;
+    if (drag.touch) touchEnded = performance.now();
     flush();
     if (drag.raf) cancelAnimationFrame(drag.raf);
     send('ptrend', x, y, canceled ? { canceled: true } : {});
@@ -155,7 +157,7 @@ function installDrags(getCore) {
   function begin(e, el, x, y, touch) {
     if (drag) finish(drag.last.clientX, drag.last.clientY, true);
     // `last` is the latest position, for a release that reports none.
-    drag = { chain: chainOf(el), zoom: zoomOf(el), pending: null, raf: 0, last: { clientX: x, clientY: y } };
+    drag = { chain: chainOf(el), zoom: zoomOf(el), pending: null, raf: 0, touch, last: { clientX: x, clientY: y } };
     for (const [type, fn, opt] of listeners) {
       if (touch ? type.startsWith('mouse') : type.startsWith('touch')) continue;
       window.addEventListener(type, fn, opt);
@@ -164,7 +166,8 @@ function installDrags(getCore) {
   }
   const source = (t) => (t && t.closest ? t.closest('[data-drag]') : null);
   document.addEventListener('mousedown', (e) => {
-    const el = e.button === 0 ? source(e.target) : null;
+    // A tap is followed by emulated mouse events; they must not start a second drag.
+    const el = e.button === 0 && performance.now() - touchEnded > 800 ? source(e.target) : null;
     if (el) begin(e, el, e.clientX, e.clientY, false);
   }, true);
   document.addEventListener('touchstart', (e) => {
