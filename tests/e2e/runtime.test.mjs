@@ -180,12 +180,14 @@ test('tracked heights are CSS px of the zoomed page and follow every change', as
   await page.close();
 });
 
-test('Tab stays inside an open dialog, and copying answers', async () => {
+test('keys and Tab stay inside an open dialog, and copying answers', async () => {
   const page = await openPage();
-  await page.evaluate(() => {
-    document.getElementById('dlg').hidden = false;
-    document.getElementById('b1').focus();
-  });
+  // A key typed into a field behind the dialog stays out of it and brings the focus in.
+  await page.focus('#plain');
+  await page.evaluate(() => { document.getElementById('dlg').hidden = false; });
+  await page.keyboard.type('x');
+  assert.equal(await page.$eval('#plain', (el) => el.value), 'eins');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'b1');
   const seen = [];
   for (const shift of [false, false, true, true]) {
     if (shift) await page.keyboard.down('Shift');

@@ -178,16 +178,25 @@ function installDrags(getCore) {
 
 // The topmost open modal dialog (confirmation, image view): keyboard focus stays inside it.
 function openModal() {
-  const all = document.querySelectorAll('[aria-modal="true"]');
-  return all.length ? all[all.length - 1] : null;
+  const shown = [...document.querySelectorAll('[aria-modal="true"]')].filter((el) => el.getClientRects().length);
+  return shown.length ? shown[shown.length - 1] : null;
 }
 
-function trapTab(e) {
-  if (e.key !== 'Tab') return;
+// Keys belong to the open dialog: a key pressed while the focus is still behind it (a field the
+// user was typing in) does nothing there and brings the focus into the dialog; Escape still
+// reaches the core, which closes the dialog. Tab cycles through the dialog's controls.
+function guardModal(e) {
   const dlg = openModal();
   if (!dlg) return;
   const items = [...dlg.querySelectorAll('button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])')]
     .filter((el) => !el.disabled && el.getClientRects().length);
+  if (!dlg.contains(document.activeElement)) {
+    if (e.key === 'Escape') return;
+    e.preventDefault();
+    if (items.length) items[0].focus();
+    return;
+  }
+  if (e.key !== 'Tab') return;
   e.preventDefault();
   if (!items.length) return;
   const i = items.indexOf(document.activeElement);
@@ -211,7 +220,7 @@ export function installEventListeners(getCore) {
     e.preventDefault();
     forwardImages(e, [...((e.dataTransfer && e.dataTransfer.files) || [])], getCore);
   }, true);
-  document.addEventListener('keydown', trapTab, true);
+  document.addEventListener('keydown', guardModal, true);
   // Toolbar buttons of an editor keep the editor's focus and selection.
   document.addEventListener('mousedown', (e) => {
     if (e.target.closest && e.target.closest('[data-keepfocus]')) e.preventDefault();
