@@ -11,6 +11,10 @@
 
 namespace meridal {
 
+// Where scrollIntoView puts the element: at the top (below the sticky header), in the middle,
+// or as little scrolling as makes it visible.
+enum class ScrollAlign { Start, Center, Nearest };
+
 // Elements are addressed by CSS selector ("#view-audit", "[data-tab]"); every call
 // applies to all matches and silently does nothing when nothing matches.
 class Dom {
@@ -29,7 +33,7 @@ public:
     virtual void setStyle(std::string_view selector, std::string_view property, std::string_view value) = 0;
     virtual void focus(std::string_view selector) = 0;
     // Scrolls the first match into view; `highlight` flashes it briefly.
-    virtual void scrollIntoView(std::string_view selector, bool highlight) = 0;
+    virtual void scrollIntoView(std::string_view selector, ScrollAlign align, bool highlight) = 0;
     virtual void scrollToTop() = 0;
     virtual double measureHeight(std::string_view selector) = 0;
     // Inside the first match of `container`, the elements whose data attribute `attr` holds one
@@ -57,7 +61,8 @@ public:
     virtual void remove(std::string_view key) = 0;
 };
 
-// Browser downloads (the fallback when the host is absent or fails).
+// Browser downloads. `content` is bytes and arrives in the file unchanged (a byte-order mark,
+// PNG or PDF data); false when the page could not offer the download.
 class Files {
 public:
     virtual ~Files() = default;
@@ -118,6 +123,54 @@ public:
     virtual int utcOffsetMinutes(std::int64_t epochMs) const = 0;        // local time zone, east positive
 };
 
+// Sizes the style sheet follows. The runtime keeps the CSS variable `cssVariable` on the root
+// element equal to the border-box height of the first element matching `selector`, in that
+// element's own CSS px (not scaled by the page zoom), and updates it whenever the size changes.
+// Tracking the same variable again replaces the earlier element.
+class Layout {
+public:
+    virtual ~Layout() = default;
+    virtual void trackHeight(std::string_view selector, std::string_view cssVariable) = 0;
+};
+
+// The system clipboard; ok = false when the page may not write to it.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void copyText(std::string text, std::function<void(bool ok)> done) = 0;
+};
+
+// Opens an address in a new browser window (outside the desktop host, which has open_url).
+class Opener {
+public:
+    virtual ~Opener() = default;
+    virtual void openExternal(std::string_view url) = 0;
+};
+
+// Rich-text commands on the focused editable area, in the browser's editing vocabulary:
+// "bold", "italic", "underline", "insertUnorderedList", "insertOrderedList",
+// "formatBlock" with "h2" / "h3" / "p", "removeFormat", "undo", "redo". Does nothing while
+// no editable area has the focus. Toolbar buttons keep the editor's focus and selection when
+// they carry `data-keepfocus` (the runtime then suppresses the focus change on mouse-down).
+class RichText {
+public:
+    virtual ~RichText() = default;
+    virtual void exec(std::string_view command, std::string_view value) = 0;
+};
+
+// The file chooser for import files. `accept` is the input's filter (".csv,text/csv").
+// Answers the file's name and its bytes as read (no decoding), or nullopt when the user
+// cancelled or the file could not be read.
+class FileChooser {
+public:
+    struct Picked {
+        std::string name;
+        std::string bytes;
+    };
+    virtual ~FileChooser() = default;
+    virtual void pick(std::string_view accept, std::function<void(std::optional<Picked>)> done) = 0;
+};
+
 struct Ports {
     Dom& dom;
     Host& host;
@@ -128,6 +181,11 @@ struct Ports {
     Crypto& crypto;
     Images& images;
     Dialogs& dialogs;
+    Layout& layout;
+    Clipboard& clipboard;
+    Opener& opener;
+    RichText& richText;
+    FileChooser& fileChooser;
 };
 
 }  // namespace meridal

@@ -351,7 +351,7 @@ void RequirementsView::dashJumpToClause(const std::string& id) {
     core_.persist.saveState();
     core_.frame.renderView("anforderungen");
     core_.frame.switchTab("anforderungen");
-    core_.ports.timers.start("reqJump", kJumpDelayMs, [this, id] { core_.ports.dom.scrollIntoView(card(id), true); });
+    core_.ports.timers.start("reqJump", kJumpDelayMs, [this, id] { core_.ports.dom.scrollIntoView(card(id), ScrollAlign::Center, true); });
 }
 
 void RequirementsView::normJumpToClause(const std::string& klausel) {
@@ -361,7 +361,7 @@ void RequirementsView::normJumpToClause(const std::string& klausel) {
     core_.frame.renderView("anforderungen");
     core_.frame.switchTab("anforderungen");
     core_.frame.toast("VdS " + trim(klausel));
-    core_.ports.timers.start("reqJump", kNormJumpDelayMs, [this] { core_.ports.dom.scrollIntoView(".req-card", true); });
+    core_.ports.timers.start("reqJump", kNormJumpDelayMs, [this] { core_.ports.dom.scrollIntoView(".req-card", ScrollAlign::Start, true); });
 }
 
 }  // namespace meridal

@@ -33,10 +33,10 @@ void RequirementsView::registerRoutes(Router& r) {
     r.onData("click", "lightbox", [this](const Event& e, const EventNode&, EventResult&) {
         if (!e.withData("lightboxImg")) closeLightbox();
     });
+    // The lightbox is a dialog of the frame (Escape closes it there); the status menu is not.
     r.onAny("keydown", [this](const Event& e, EventResult& res) {
-        if (e.key != "Escape" || (!lightboxOpen_ && !statusMenuOpen())) return false;
-        if (lightboxOpen_) closeLightbox();
-        else closeStatusMenu();
+        if (e.key != "Escape" || !statusMenuOpen()) return false;
+        closeStatusMenu();
         res.preventDefault = true;
         return true;
     });

@@ -68,6 +68,8 @@ std::optional<Event> parseEvent(std::string_view text) {
     e.alt = flag("alt");
     e.meta = flag("meta");
     e.editable = flag("editable");
+    e.prevented = flag("prevented");
+    e.canceled = flag("canceled");
     e.x = num("x");
     e.y = num("y");
     return e;

@@ -28,6 +28,11 @@ struct Event {
     std::string key;
     bool ctrl = false, shift = false, alt = false, meta = false;
     bool editable = false;         // the target is a text field, a text area or editable content
+    bool prevented = false;        // the default action was already taken (the host's link rule)
+    bool canceled = false;         // ptrend: the drag ended without a release (window lost the pointer)
+    // Client position; for the drag events ptrstart / ptrmove / ptrend in the pressed element's
+    // CSS px (divided by the page zoom). Editable areas report their HTML in `value` on
+    // input, focusin and blur.
     double x = 0, y = 0;
     std::vector<std::string> files;  // data URLs of pasted or dropped images
     std::vector<std::string> fileNames;

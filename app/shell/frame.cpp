@@ -7,6 +7,7 @@
 
 #include "shell/core.hpp"
 #include "shell/html.hpp"
+#include "shell/text.hpp"
 
 namespace meridal {
 namespace {
@@ -32,25 +33,52 @@ constexpr TabDef kViews[] = {
     {"datenverwaltung", "", true},         {"audit", "", true},
 };
 
+enum class MenuKind { Separator, View, Builtin, Action };
+
 struct MenuEntry {
-    const char* action;  // nullptr: separator
+    MenuKind kind;
+    const char* action;  // view key (View) or action name
     const char* label;
     const char* tip;
     bool danger;
 };
 
-// Entries appear here as their features land.
+constexpr MenuEntry kSeparator{MenuKind::Separator, nullptr, nullptr, nullptr, false};
+
+// The whole menu. A view entry shows while its view exists, an action entry once its feature
+// has registered the action (addMenuAction); separators only between shown entries.
 constexpr MenuEntry kMenu[] = {
-    {"datenverwaltung", "🗃 Datenbankverwaltung", "Datenordner, Mehrplatzbetrieb und Sicherung verwalten", false},
-    {nullptr, nullptr, nullptr, false},
-    {"undo", "↰ Rückgängig", "Letzte Änderung rückgängig machen (Strg+Z)", false},
-    {"redo", "↱ Wiederherstellen", "Rückgängig gemachte Änderung wiederherstellen (Strg+Y)", false},
-    {nullptr, nullptr, nullptr, false},
-    {"instantnis2", "⚡ Instant NIS2 (alles konform)",
+    {MenuKind::View, "stammdaten", "⚙ Stammdaten", "Organisation, Ansprechpartner und Logo für Dokumente und Berichte pflegen", false},
+    {MenuKind::View, "glossar", "📖 Glossar", "Fachbegriffe aus NIS-2 und VdS 10100 nachschlagen", false},
+    {MenuKind::View, "datenverwaltung", "🗃 Datenbankverwaltung", "Datenordner, Mehrplatzbetrieb und Sicherung verwalten", false},
+    {MenuKind::Action, "feedback", "💬 Feedback / Fehler melden", "Rückmeldung, Wunsch oder Fehlerbericht an den Hersteller senden", false},
+    {MenuKind::Action, "fristenreset", "📅 Alle Fristen zurücksetzen (heute + 1 Jahr)",
+     "Setzt alle erkannten Fristen in den Registern auf heute in einem Jahr", false},
+    kSeparator,
+    {MenuKind::Builtin, "undo", "↰ Rückgängig", "Letzte Änderung rückgängig machen (Strg+Z)", false},
+    {MenuKind::Builtin, "redo", "↱ Wiederherstellen", "Rückgängig gemachte Änderung wiederherstellen (Strg+Y)", false},
+    kSeparator,
+    {MenuKind::Action, "reset", "♻ Zurücksetzen", "Löscht alle Eingaben und stellt den Auslieferungszustand wieder her", true},
+    {MenuKind::Action, "instantnis2", "⚡ Instant NIS2 (alles konform)",
      "Setzt ALLE Anforderungen auf „Erfüllt“ und trägt Standard-Nachweise ein. Überschreibt den gesamten Bewertungsstand.", true},
-    {nullptr, nullptr, nullptr, false},
-    {"audit", "📝 Änderungsprotokoll", "Wer hat wann was geändert – filtern, sortieren, exportieren", false},
+    {MenuKind::Action, "docsadoptall", "📄 Alle Dokumente übernehmen & mit Stammdaten füllen",
+     "Übernimmt alle Vorlagen als Arbeitskopie und füllt die Platzhalter mit den Stammdaten", false},
+    kSeparator,
+    {MenuKind::View, "uebersicht", "📊 Übersicht", "Kennzahlen, Risiken und offene Punkte auf einen Blick", false},
+    {MenuKind::View, "start", "📋 Projektplan", "NIS-2-Projektplan mit Phasen und Zeitplan öffnen", false},
+    kSeparator,
+    {MenuKind::View, "audit", "📝 Änderungsprotokoll", "Wer hat wann was geändert – filtern, sortieren, exportieren", false},
+    {MenuKind::View, "hilfe", "❓ Hilfe & Info", "Bedienhilfe, Programmversion und Kontakt", false},
+    {MenuKind::Action, "updatecheck", "↻ Nach Updates suchen", "Prüft, ob eine neuere Programmversion verfügbar ist", false},
 };
+
+// Addresses handed to the system or a new window: web, mail and phone only.
+bool isOpenableAddress(const std::string& url) {
+    const std::string l = lowerDe(url);
+    for (const char* scheme : {"http://", "https://", "mailto:", "tel:"})
+        if (l.rfind(scheme, 0) == 0) return true;
+    return false;
+}
 
 std::string percent(double z) {
     char b[16];
@@ -100,11 +128,19 @@ void Frame::setView(const std::string& key, std::function<std::string()> render,
 
 std::string Frame::menuHtml() const {
     Html h;
+    bool pendingSep = false, any = false;
     for (const auto& m : kMenu) {
-        if (!m.action) {
-            h.leaf("hr", {{"class", "menu-sep"}});
+        if (m.kind == MenuKind::Separator) {
+            pendingSep = any;
             continue;
         }
+        const bool shown = m.kind == MenuKind::Builtin ||
+                           (m.kind == MenuKind::View && std::any_of(views_.begin(), views_.end(), [&](const ViewDef& v) { return v.key == m.action; })) ||
+                           (m.kind == MenuKind::Action && menuActions_.count(m.action));
+        if (!shown) continue;
+        if (pendingSep) h.leaf("hr", {{"class", "menu-sep"}});
+        pendingSep = false;
+        any = true;
         std::string cls = m.danger ? "menu-item danger" : "menu-item";
         h.el("button", m.label, {{"type", "button"}, {"class", cls}, {"data-menu", m.action}, {"title", m.tip}, {"role", "menuitem"}});
     }
@@ -116,8 +152,12 @@ void Frame::renderShell() {
     h.open("header", {{"id", "appHeader"}, {"class", "app-header"}});
     h.open("div", {{"class", "hdr-left"}});
     // Opens the requirement filters where the window is too narrow to show them beside the list.
-    h.el("button", "☰", {{"type", "button"}, {"id", "burgerBtn"}, {"class", "hdr-icon burger"}, {"data-burger", "1"},
-                         {"aria-label", "Filter"}, {"title", "Filter"}});
+    // A funnel and a word, so it is never mistaken for the main menu's "☰ Menü".
+    h.open("button", {{"type", "button"}, {"id", "burgerBtn"}, {"class", "hdr-icon burger"}, {"data-burger", "1"},
+                      {"aria-label", "Filter"}, {"title", "Anforderungsfilter einblenden"}})
+        .el("span", "", {{"class", "funnel"}, {"aria-hidden", "true"}})
+        .el("span", "Filter", {{"class", "burger-label"}})
+        .close();
     h.open("div", {{"class", "hdr-undo"}})
         .el("button", "↰", {{"type", "button"}, {"id", "undoBtn"}, {"class", "hdr-icon"}, {"data-undo", "1"},
                             {"title", "Letzte Änderung rückgängig (Strg+Z)"}, {"disabled", ""}})
@@ -134,7 +174,8 @@ void Frame::renderShell() {
     h.open("div", {{"class", "hdr-title"}})
         .open("div", {{"class", "hdr-headline"}})
         .el("span", "Meridal", {{"class", "brand-name"}})
-        .el("span", "Anforderungs-, Register- und Dokumentenmanagement", {{"class", "brand-sub"}})
+        .el("span", "Anforderungs-, Register- und Dokumentenmanagement",
+            {{"class", "brand-sub"}, {"title", "Anforderungs-, Register- und Dokumentenmanagement"}})
         .close()
         .el("div", "Mandant: –", {{"id", "hdrOrg"}, {"class", "hdr-org is-empty"}})
         .open("div", {{"class", "hdr-status"}})
@@ -180,6 +221,10 @@ void Frame::renderShell() {
     h.el("div", "", {{"id", "toast"}, {"class", "toast"}, {"role", "status"}, {"aria-live", "polite"}});
     h.el("div", "", {{"id", "confirmRoot"}});
     core_.ports.dom.setHtml("app", h.str());
+    // Sticky elements below the header and the (possibly wrapped) tab row follow their real
+    // heights at every width, zoom and content change (a save time appearing in the header).
+    core_.ports.layout.trackHeight("#appHeader", "--hdr-h");
+    core_.ports.layout.trackHeight(".tabs", "--tabs-h");
 }
 
 void Frame::renderView(const std::string& key) {
@@ -271,19 +316,9 @@ void Frame::applyZoom(double z) {
     char b[16];
     std::snprintf(b, sizeof b, "%g", z);
     core_.ports.dom.setStyle("body", "zoom", b);
+    // Viewport units inside the zoomed page are scaled too; the style sheet divides by this.
+    core_.ports.dom.setStyle(":root", "--zoom", b);
     core_.ports.dom.setText("#zoomLabel", percent(z));
-    measureHeader();
-}
-
-void Frame::measureHeader() {
-    // Sticky elements below the header and the (possibly wrapped) tab row sit at these offsets.
-    auto px = [](double v) {
-        char b[24];
-        std::snprintf(b, sizeof b, "%dpx", int(std::lround(v)));
-        return std::string(b);
-    };
-    core_.ports.dom.setStyle(":root", "--hdr-h", px(core_.ports.dom.measureHeight("#appHeader")));
-    core_.ports.dom.setStyle(":root", "--tabs-h", px(core_.ports.dom.measureHeight(".tabs")));
 }
 
 void Frame::toast(const std::string& msg) {
@@ -370,6 +405,36 @@ void Frame::updateUndoUI(std::size_t undoCount, std::size_t redoCount) {
                 undoCount > 0 ? "↰ Rückgängig (" + std::to_string(undoCount) + ")" : std::string("↰ Rückgängig"));
 }
 
+void Frame::addModal(std::function<bool()> isOpen, std::function<void()> close) {
+    modals_.push_back({std::move(isOpen), std::move(close)});
+}
+
+bool Frame::modalOpen() const {
+    if (confirmOpen()) return true;
+    return std::any_of(modals_.begin(), modals_.end(), [](const Modal& m) { return m.isOpen && m.isOpen(); });
+}
+
+void Frame::openExternal(const std::string& address) {
+    const std::string url = trim(address);
+    if (url.empty()) return;
+    if (!isOpenableAddress(url)) {
+        toast("Diese Adresse kann nicht geöffnet werden");
+        return;
+    }
+    if (!core_.inHost()) {
+        core_.ports.opener.openExternal(url);
+        return;
+    }
+    json::object args{{"url", url}};
+    core_.ports.host.invoke("open_url", json::serialize(args), [this](bool ok, const std::string&) {
+        if (!ok) toast("Link konnte nicht geöffnet werden");
+    });
+}
+
+void Frame::copyText(const std::string& text) {
+    core_.ports.clipboard.copyText(text, [this](bool ok) { toast(ok ? "Kopiert" : "Kopieren nicht möglich"); });
+}
+
 void Frame::registerRoutes(Router& r) {
     // Confirmation first: while it is open nothing behind it reacts.
     r.onData("click", "confirm", [this](const Event&, const EventNode& n, EventResult&) {
@@ -377,14 +442,21 @@ void Frame::registerRoutes(Router& r) {
     });
     r.onData("click", "confirmCard", [](const Event&, const EventNode&, EventResult&) {});
     r.onData("click", "confirmBackdrop", [this](const Event&, const EventNode&, EventResult&) { confirmAnswer(false); });
-    r.onAny("keydown", [this](const Event& e, EventResult&) {
-        if (!confirmOpen() || e.key != "Escape") return false;
-        confirmAnswer(false);
-        return true;
-    });
-
-    r.onAny("resize", [this](const Event&, EventResult&) {
-        measureHeader();
+    // While a dialog is open only its own keys act: Escape closes it, Enter and Space work on
+    // its focused button (the browser's default), the runtime keeps Tab inside it. Shortcuts
+    // and feature keys behind it never see the key.
+    r.onAny("keydown", [this](const Event& e, EventResult& res) {
+        if (!modalOpen()) return false;
+        if (e.key == "Escape") {
+            res.preventDefault = true;
+            if (confirmOpen()) confirmAnswer(false);
+            else
+                for (auto& m : modals_)
+                    if (m.isOpen && m.isOpen()) {
+                        if (m.close) m.close();
+                        break;
+                    }
+        }
         return true;
     });
     r.onData("click", "burger", [this](const Event&, const EventNode&, EventResult&) {
@@ -398,6 +470,14 @@ void Frame::registerRoutes(Router& r) {
     r.onData("click", "navback", [this](const Event&, const EventNode&, EventResult&) { navBack(); });
     r.onData("click", "navfwd", [this](const Event&, const EventNode&, EventResult&) { navFwd(); });
     r.onData("click", "kpijump", [this](const Event&, const EventNode& n, EventResult&) { switchTab(*n.get("kpijump")); });
+    r.onData("click", "extlink", [this](const Event& e, const EventNode& n, EventResult& res) {
+        res.preventDefault = true;
+        // A new-window link in the desktop host was handed to the system by the host's own
+        // link rule before this event reached the core; opening it here would open it twice.
+        if (e.prevented) return;
+        openExternal(*n.get("extlink"));
+    });
+    r.onData("click", "copy", [this](const Event&, const EventNode& n, EventResult&) { copyText(*n.get("copy")); });
     r.onData("click", "menubtn", [this](const Event&, const EventNode&, EventResult&) { toggleMenu(); });
     r.onData("click", "zoom", [this](const Event&, const EventNode& n, EventResult&) {
         setZoom(getZoom() + (*n.get("zoom") == "in" ? 0.1 : -0.1));

@@ -62,9 +62,19 @@ public:
     bool confirmOpen() const { return confirm_ != nullptr; }
     void confirmAnswer(bool ok);
 
+    // Other modal layers (the image view): while one is open only the dialog's keys act, and
+    // Escape calls its `close`. The confirmation is always one of them.
+    void addModal(std::function<bool()> isOpen, std::function<void()> close);
+    bool modalOpen() const;
+
+    // Outside the application: the system's handler in the host, a new window in a browser.
+    // Web, mail and phone addresses only.
+    void openExternal(const std::string& url);
+    // To the clipboard, with the toast "Kopiert" or "Kopieren nicht möglich".
+    void copyText(const std::string& text);
+
     void updateOrgLine();
     void updateUndoUI(std::size_t undoCount, std::size_t redoCount);
-    void measureHeader();
 
     void registerRoutes(Router& r);
     // What a menu entry does when it does not just open a view.
@@ -91,6 +101,11 @@ private:
     };
     std::unique_ptr<PendingConfirm> confirm_;
     std::map<std::string, std::function<void()>> menuActions_;
+    struct Modal {
+        std::function<bool()> isOpen;
+        std::function<void()> close;
+    };
+    std::vector<Modal> modals_;
 };
 
 }  // namespace meridal

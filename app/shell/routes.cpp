@@ -5,7 +5,8 @@
 namespace meridal {
 
 void Core::registerRoutes() {
-    frame.registerRoutes(router);  // confirmation, tabs, history, menu, zoom
+    frame.addModal([this] { return requirements.lightboxOpen(); }, [this] { requirements.closeLightbox(); });
+    frame.registerRoutes(router);  // confirmation and dialogs, tabs, history, menu, zoom, links
 
     router.onData("click", "undo", [this](const Event&, const EventNode&, EventResult&) { undo.undo(); });
     router.onData("click", "redo", [this](const Event&, const EventNode&, EventResult&) { undo.redo(); });

@@ -97,3 +97,149 @@ test('the confirmation overlay closes with Escape and runs its action on confirm
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// A fresh page (own storage) with a stored zoom and window width, on the requirements tab.
+async function requirementsPage({ width = 1320, height = 880, zoom } = {}) {
+  const context = await chrome.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width, height });
+  if (zoom) await page.evaluateOnNewDocument((z) => localStorage.setItem('vds10100_zoom', z), String(zoom));
+  await page.goto(pathToFileURL(pageFile).href);
+  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+  await page.click('[data-tab="anforderungen"]');
+  page.closeAll = () => context.close();
+  return page;
+}
+
+// Edges in window px of the header, the tab row, the sidebar and its reset button.
+const geometry = (page) => page.evaluate(() => {
+  const box = (sel) => {
+    const r = document.querySelector(sel).getBoundingClientRect();
+    return { top: r.top, bottom: r.bottom, height: r.height };
+  };
+  return { hdr: box('#appHeader'), tabs: box('.tabs'), side: box('#reqSidebar'), reset: box('[data-reqreset]'),
+    inner: innerHeight, scrollable: document.documentElement.scrollHeight - innerHeight };
+});
+
+const shotDir = process.env.MERIDAL_SHOTS || '/tmp';
+
+test('header and tab row stay joined at every zoom, and the sidebar fits below them', async () => {
+  for (const zoom of [0.6, 1, 1.3, 2]) {
+    const page = await requirementsPage({ zoom });
+    await page.click('[data-grptoggle="1"]');
+    await page.evaluate(() => window.scrollTo(0, 700));
+    await sleep(150);
+    const g = await geometry(page);
+    const what = `Zoom ${zoom}: ${JSON.stringify(g)}`;
+    assert.ok(Math.abs(g.tabs.top - g.hdr.bottom) <= 1, `tab row right below the header – ${what}`);
+    assert.ok(g.side.top >= g.tabs.bottom - 1, `sidebar not under the tab row – ${what}`);
+    assert.ok(g.side.bottom <= g.inner + 1, `sidebar inside the window – ${what}`);
+    assert.ok(g.reset.bottom <= g.side.bottom + 1 && g.reset.top >= g.side.top, `reset button visible – ${what}`);
+    if (zoom === 1.3) await page.screenshot({ path: `${shotDir}/meridal-req-1320-z130.png` });
+    if (zoom === 1) await page.screenshot({ path: `${shotDir}/meridal-req-1320.png` });
+    await page.closeAll();
+  }
+});
+
+test('at 820 px the tab row follows the header when the save time appears', async () => {
+  const page = await requirementsPage({ width: 820 });
+  await page.click('[data-grptoggle="1"]');
+  const before = await geometry(page);
+  await page.click('.req-group:not(.collapsed) [data-cycle]');
+  await waitFor(() => page.evaluate(() => document.getElementById('hdrSaveTime').textContent !== ''), 5000, 'Speicherzeit');
+  await page.evaluate(() => window.scrollTo(0, 900));
+  await sleep(150);
+  const after = await geometry(page);
+  assert.ok(Math.abs(after.tabs.top - after.hdr.bottom) <= 1, `${JSON.stringify({ before, after })}`);
+  // The status items wrap as whole items and the menu button stays on one line.
+  const lines = await page.evaluate(() => {
+    const h = (el) => el.getBoundingClientRect().height;
+    const menu = document.getElementById('menuBtn');
+    const text = document.getElementById('hdrSaveText');
+    return { menu: h(menu), menuLine: parseFloat(getComputedStyle(menu).lineHeight) || 20,
+      text: h(text), textLine: parseFloat(getComputedStyle(text).lineHeight) || 17 };
+  });
+  assert.ok(lines.menu < 2 * lines.menuLine, `menu button on one line: ${JSON.stringify(lines)}`);
+  assert.ok(lines.text < 1.5 * lines.textLine, `save status on one line: ${JSON.stringify(lines)}`);
+  await page.screenshot({ path: `${shotDir}/meridal-req-820.png` });
+  await page.click('#burgerBtn');
+  await sleep(300);
+  await page.screenshot({ path: `${shotDir}/meridal-req-820-filter.png` });
+  await page.closeAll();
+});
+
+test('keys under an open dialog act only on the dialog', async () => {
+  const page = await requirementsPage();
+  await page.click('[data-grptoggle="1"]');
+  const id = await page.$eval('.req-group:not(.collapsed) [data-card]', (el) => el.dataset.card);
+  await page.click(`[data-card="${id}"] [data-cycle]`);
+  const status = () => page.$eval(`[data-card="${id}"] .st-label`, (el) => el.textContent);
+  assert.equal(await status(), 'In Arbeit');
+  await page.click('#menuBtn');
+  await page.click('[data-menu="instantnis2"]');
+  await page.waitForSelector('[data-confirm="ok"]');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  assert.equal(await status(), 'In Arbeit', 'Ctrl+Z behind the dialog undoes nothing');
+  const focused = () => page.evaluate(() => document.activeElement.dataset.confirm || document.activeElement.tagName);
+  assert.equal(await focused(), 'cancel');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'ok');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'cancel', 'Tab stays in the dialog');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await focused(), 'ok');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#confirmRoot', (el) => el.innerHTML), '');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  assert.equal(await status(), 'Offen', 'without the dialog the shortcut works');
+  await page.closeAll();
+});
+
+test('the menu lists every entry whose target exists', async () => {
+  const page = await requirementsPage({ width: 820 });
+  await page.click('#menuBtn');
+  const entries = await page.$$eval('#mainMenu [data-menu]', (els) => els.map((e) => e.textContent.trim()));
+  for (const label of ['⚙ Stammdaten', '📊 Übersicht', '📋 Projektplan', '📝 Änderungsprotokoll', '⚡ Instant NIS2 (alles konform)'])
+    assert.ok(entries.includes(label), `${label} in ${entries}`);
+  await page.screenshot({ path: `${shotDir}/meridal-menu-820.png` });
+  await page.click('[data-menu="stammdaten"]');
+  assert.equal(await page.$eval('.tab.active', (el) => el.dataset.tab), 'stammdaten');
+  await page.closeAll();
+});
+
+test('an external link opens exactly once, and copying answers with a toast', async () => {
+  const page = await requirementsPage();
+  const opened = [];
+  const onTarget = async (t) => {
+    opened.push(t.url());
+    const p = await t.page();
+    if (p) await p.close();
+  };
+  chrome.browser.on('targetcreated', onTarget);
+  // Loopback addresses only: nothing leaves the machine.
+  await page.evaluate(() => {
+    document.getElementById('view-anforderungen').insertAdjacentHTML('afterbegin',
+      '<a id="ext1" href="http://127.0.0.1:9/a" target="_blank" data-extlink="http://127.0.0.1:9/a">A</a>' +
+      '<button id="ext2" data-extlink="http://127.0.0.1:9/b">B</button>' +
+      '<button id="cp" data-copy="ISB: Jonas Brandt">C</button>');
+  });
+  // A background tab gets no animation frames: bring the page back before each click.
+  await page.click('#ext1');
+  await sleep(400);
+  await page.bringToFront();
+  await page.click('#ext2');
+  await sleep(400);
+  await page.bringToFront();
+  chrome.browser.off('targetcreated', onTarget);
+  assert.deepEqual(opened.filter((u) => u.startsWith('http://127.0.0.1:9/')).sort(), ['http://127.0.0.1:9/a', 'http://127.0.0.1:9/b']);
+  await page.click('#cp');
+  await waitFor(() => page.evaluate(() => /Kopier/.test(document.getElementById('toast').textContent)), 3000, 'Toast');
+  assert.equal(await page.$eval('#toast', (el) => el.textContent), 'Kopiert');
+  await page.closeAll();
+});

@@ -61,7 +61,13 @@ struct FakeDom final : Dom {
         styles[std::string(s) + "|" + std::string(p)] = std::string(v);
     }
     void focus(std::string_view s) override { focused.emplace_back(s); }
-    void scrollIntoView(std::string_view, bool) override {}
+    struct Scroll {
+        std::string selector;
+        ScrollAlign align;
+        bool highlight;
+    };
+    std::vector<Scroll> scrolls;
+    void scrollIntoView(std::string_view s, ScrollAlign a, bool hl) override { scrolls.push_back({std::string(s), a, hl}); }
     void scrollToTop() override {}
     double measureHeight(std::string_view) override { return 108; }
     // Recorded as the equivalent single selectors: `[data-card="X"]|is-hidden`.
@@ -184,6 +190,39 @@ struct FakeDialogs final : Dialogs {
     }
 };
 
+struct FakeLayout final : Layout {
+    std::map<std::string, std::string, std::less<>> tracked;  // CSS variable → selector
+    void trackHeight(std::string_view sel, std::string_view var) override { tracked[std::string(var)] = std::string(sel); }
+};
+
+struct FakeClipboard final : Clipboard {
+    std::vector<std::string> copied;
+    bool refuse = false;
+    void copyText(std::string text, std::function<void(bool)> done) override {
+        if (!refuse) copied.push_back(std::move(text));
+        if (done) done(!refuse);
+    }
+};
+
+struct FakeOpener final : Opener {
+    std::vector<std::string> opened;
+    void openExternal(std::string_view url) override { opened.emplace_back(url); }
+};
+
+struct FakeRichText final : RichText {
+    std::vector<std::pair<std::string, std::string>> commands;
+    void exec(std::string_view c, std::string_view v) override { commands.emplace_back(c, v); }
+};
+
+struct FakeFileChooser final : FileChooser {
+    std::optional<Picked> next;  // what the next pick answers
+    std::vector<std::string> accepts;
+    void pick(std::string_view accept, std::function<void(std::optional<Picked>)> done) override {
+        accepts.emplace_back(accept);
+        if (done) done(next);
+    }
+};
+
 // A core on fakes. `boot()` runs the real start-up path.
 struct TestApp {
     FakeClock clock;
@@ -195,11 +234,17 @@ struct TestApp {
     FakeCrypto crypto;
     FakeImages images;
     FakeDialogs dialogs;
+    FakeLayout layout;
+    FakeClipboard clipboard;
+    FakeOpener opener;
+    FakeRichText richText;
+    FakeFileChooser fileChooser;
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
     Core& make() {
-        core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs});
+        core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
+                                           clipboard, opener, richText, fileChooser});
         return *core;
     }
     Core& boot() {

@@ -21,6 +21,33 @@ export async function readImageFiles(files) {
   return out.filter(Boolean);
 }
 
+// Base64 in slices, so a large file never becomes one huge argument list.
+export function bytesToBase64(bytes) {
+  let bin = '';
+  for (let i = 0; i < bytes.length; i += 32768) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
+  return btoa(bin);
+}
+
+// Copies through a hidden text area where the asynchronous clipboard is refused.
+function copyByCommand(text) {
+  const prev = document.activeElement;
+  const ta = document.createElement('textarea');
+  ta.value = text;
+  ta.setAttribute('readonly', '');
+  ta.style.cssText = 'position:fixed;top:0;left:0;opacity:0;pointer-events:none';
+  document.body.appendChild(ta);
+  let ok = false;
+  try {
+    ta.select();
+    ok = document.execCommand('copy');
+  } catch {
+    ok = false;
+  }
+  ta.remove();
+  if (prev && prev.focus) prev.focus();
+  return ok;
+}
+
 const decoder = new TextDecoder();
 
 // Elements by selector, looked up once per patch: "#id" by id, everything else by query.
@@ -59,8 +86,8 @@ function markReady() {
   }, 0));
 }
 
-function scrollTo(el, highlight) {
-  el.scrollIntoView({ block: 'center', behavior: 'smooth' });
+function scrollTo(el, block, highlight) {
+  el.scrollIntoView({ block: block || 'center', behavior: 'smooth' });
   if (highlight) {
     el.classList.remove('flash');
     void el.offsetWidth;
@@ -116,7 +143,11 @@ export function applyPatch(text) {
         break;
       }
       case 'F': { const el = find(field())[0]; if (el) el.focus(); break; }
-      case 'Y': { const el = find(field())[0]; const hl = field() === '1'; if (el) scrollTo(el, hl); break; }
+      case 'Y': {
+        const el = find(field())[0]; const block = field(); const hl = field() === '1';
+        if (el) scrollTo(el, block, hl);
+        break;
+      }
       case '0': window.scrollTo(0, 0); break;
       case 'K': {
         const root = find(field())[0]; const attr = field(); const cls = field();
@@ -148,11 +179,76 @@ export function applyPatch(text) {
 
 export function createRuntime(getCore) {
   const timers = new Map();
+  const tracked = new Map();  // CSS variable → ResizeObserver
   return {
     applyPatch(view) { applyPatch(decoder.decode(view)); },
     measureHeight(sel) {
       const el = all(sel)[0];
       return el ? el.getBoundingClientRect().height : 0;
+    },
+    // Border-box height in the element's own CSS px: what a sticky offset inside the zoomed
+    // page needs (a bounding rectangle is already scaled by the zoom in current engines).
+    trackHeight(sel, cssVar) {
+      const old = tracked.get(cssVar);
+      if (old) old.disconnect();
+      tracked.delete(cssVar);
+      const el = all(sel)[0];
+      if (!el || typeof ResizeObserver !== 'function') return;
+      const root = document.documentElement;
+      const ro = new ResizeObserver((entries) => {
+        const e = entries[entries.length - 1];
+        const box = e.borderBoxSize && (e.borderBoxSize[0] || e.borderBoxSize);
+        const h = box && typeof box.blockSize === 'number' ? box.blockSize : el.offsetHeight;
+        root.style.setProperty(cssVar, `${Math.round(h * 100) / 100}px`);
+      });
+      ro.observe(el);
+      tracked.set(cssVar, ro);
+    },
+    copyText(callId, text) {
+      const reply = (ok) => getCore().asyncReply(callId, ok, '');
+      if (navigator.clipboard && typeof navigator.clipboard.writeText === 'function') {
+        navigator.clipboard.writeText(text).then(() => reply(true), () => reply(copyByCommand(text)));
+      } else {
+        reply(copyByCommand(text));
+      }
+    },
+    openExternal(url) {
+      try {
+        window.open(url, '_blank', 'noopener,noreferrer');
+      } catch { /* blocked by the browser */ }
+    },
+    richText(command, value) {
+      const a = document.activeElement;
+      if (!a || !a.isContentEditable) return;
+      try {
+        document.execCommand(command, false, value || undefined);
+      } catch { /* unknown command */ }
+    },
+    // One import file as bytes (Base64); no answer at all would leave the core waiting, so a
+    // cancelled chooser answers too where the engine reports it.
+    pickFile(callId, accept) {
+      const input = document.createElement('input');
+      input.type = 'file';
+      if (accept) input.accept = accept;
+      let answered = false;
+      const answer = (ok, payload) => {
+        if (answered) return;
+        answered = true;
+        getCore().asyncReply(callId, ok, payload);
+      };
+      input.addEventListener('change', () => {
+        const f = input.files && input.files[0];
+        if (!f) {
+          answer(false, '');
+          return;
+        }
+        f.arrayBuffer().then(
+          (buf) => answer(true, JSON.stringify({ name: f.name || '', b64: bytesToBase64(new Uint8Array(buf)) })),
+          () => answer(false, ''),
+        );
+      });
+      input.addEventListener('cancel', () => answer(false, ''));
+      input.click();
     },
     storageGet(key) {
       try {
@@ -174,9 +270,11 @@ export function createRuntime(getCore) {
         window.localStorage.removeItem(key);
       } catch { /* storage unavailable */ }
     },
-    download(name, content, mime) {
+    // `bytes` is a view on the core's memory: copied at once, never decoded as text.
+    download(name, bytes, mime) {
       try {
-        const url = URL.createObjectURL(new Blob([content], { type: mime }));
+        const data = bytes instanceof Uint8Array ? bytes.slice() : new TextEncoder().encode(String(bytes));
+        const url = URL.createObjectURL(new Blob([data], { type: mime }));
         const a = document.createElement('a');
         a.href = url;
         a.download = name;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base64.hpp"
 #include "shell/core.hpp"
 
 using emscripten::val;
@@ -47,8 +48,20 @@ AsyncCalls asyncCalls;
 
 // DOM changes of one call into the core travel as one patch: a text of length-prefixed
 // fields (lengths in UTF-16 units, as the page slices them), decoded once from Wasm memory.
+void flushDom();
+
+// For calls that act on the document as the core left it (focus, observers, dialogs, files):
+// the pending DOM patch goes first.
+const val& page() {
+    flushDom();
+    return runtime();
+}
+
 class WasmDom final : public Dom {
 public:
+    WasmDom() { current = this; }
+    ~WasmDom() override { current = nullptr; }
+    static inline WasmDom* current = nullptr;
     void setHtml(std::string_view id, std::string_view html) override { op('H', {id, html}); }
     void setTitle(std::string_view t) override { op('T', {t}); }
     void setInnerHtml(std::string_view sel, std::string_view html) override { op('I', {sel, html}); }
@@ -59,7 +72,9 @@ public:
     void setValue(std::string_view sel, std::string_view v) override { op('V', {sel, v}); }
     void setStyle(std::string_view sel, std::string_view p, std::string_view v) override { op('S', {sel, p, v}); }
     void focus(std::string_view sel) override { op('F', {sel}); }
-    void scrollIntoView(std::string_view sel, bool hl) override { op('Y', {sel, hl ? "1" : "0"}); }
+    void scrollIntoView(std::string_view sel, ScrollAlign a, bool hl) override {
+        op('Y', {sel, a == ScrollAlign::Start ? "start" : a == ScrollAlign::Center ? "center" : "nearest", hl ? "1" : "0"});
+    }
     void scrollToTop() override { op('0', {}); }
     double measureHeight(std::string_view sel) override {
         flush();
@@ -116,6 +131,10 @@ private:
     std::string patch_;
 };
 
+void flushDom() {
+    if (WasmDom::current) WasmDom::current->flush();
+}
+
 class WasmStorage final : public Storage {
 public:
     std::optional<std::string> get(std::string_view key) override {
@@ -132,7 +151,55 @@ public:
 class WasmFiles final : public Files {
 public:
     bool download(std::string_view name, std::string_view content, std::string_view mime) override {
-        return runtime().call<bool>("download", s(name), s(content), s(mime));
+        // A view on the bytes, not a string: a UTF-8 decode would drop a leading byte-order
+        // mark and mangle binary content. The runtime copies it before anything else runs.
+        const val bytes(emscripten::typed_memory_view(content.size(), reinterpret_cast<const unsigned char*>(content.data())));
+        return page().call<bool>("download", s(name), bytes, s(mime));
+    }
+};
+
+class WasmLayout final : public Layout {
+public:
+    void trackHeight(std::string_view sel, std::string_view var) override {
+        page().call<void>("trackHeight", s(sel), s(var));
+    }
+};
+
+class WasmClipboard final : public Clipboard {
+public:
+    void copyText(std::string text, std::function<void(bool)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string&) {
+            if (done) done(ok);
+        });
+        page().call<void>("copyText", id, text);
+    }
+};
+
+class WasmOpener final : public Opener {
+public:
+    void openExternal(std::string_view url) override { page().call<void>("openExternal", s(url)); }
+};
+
+class WasmRichText final : public RichText {
+public:
+    void exec(std::string_view c, std::string_view v) override { page().call<void>("richText", s(c), s(v)); }
+};
+
+// The runtime answers {"name", "b64"}: the file's bytes travel as Base64, never as decoded text.
+class WasmFileChooser final : public FileChooser {
+public:
+    void pick(std::string_view accept, std::function<void(std::optional<Picked>)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) {
+            std::optional<Picked> out;
+            boost::json::error_code ec;
+            const auto v = boost::json::parse(payload, ec);
+            if (ok && !ec && v.is_object()) {
+                const auto& o = v.get_object();
+                if (auto bytes = base64Decode(textOf(findKey(o, "b64")))) out = Picked{textOf(findKey(o, "name")), std::move(*bytes)};
+            }
+            if (done) done(std::move(out));
+        });
+        page().call<void>("pickFile", id, s(accept));
     }
 };
 
@@ -151,7 +218,7 @@ public:
                         out.push_back({textOf(findKey(f.get_object(), "name")), textOf(findKey(f.get_object(), "dataUrl"))});
             done(std::move(out));
         });
-        runtime().call<void>("pickImages", id);
+        page().call<void>("pickImages", id);
     }
     void compress(std::string dataUrl, int maxSide, double quality, std::function<void(bool, std::string)> done) override {
         const int id = asyncCalls.add([done](bool ok, const std::string& payload) { done(ok, payload); });
@@ -162,7 +229,7 @@ public:
 class WasmDialogs final : public Dialogs {
 public:
     std::optional<std::string> prompt(std::string_view message, std::string_view def) override {
-        val v = runtime().call<val>("prompt", s(message), s(def));
+        val v = page().call<val>("prompt", s(message), s(def));
         if (v.isNull() || v.isUndefined()) return std::nullopt;
         return v.as<std::string>();
     }
@@ -233,7 +300,13 @@ struct Adapters {
     WasmCrypto crypto;
     WasmImages images;
     WasmDialogs dialogs;
-    Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs}};
+    WasmLayout layout;
+    WasmClipboard clipboard;
+    WasmOpener opener;
+    WasmRichText richText;
+    WasmFileChooser fileChooser;
+    Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout, clipboard, opener,
+                    richText, fileChooser}};
 };
 std::unique_ptr<Adapters> core;
 
