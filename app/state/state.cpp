@@ -1,5 +1,6 @@
 #include "state/state.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -165,17 +166,43 @@ std::string mondayOfWeek(const LocalTime& t) {
 
 bool isEnvelope(const json::value& v) {
     if (!v.is_object()) return false;
-    const auto* f = findKey(v.get_object(), "format");
-    return f && f->is_string() && f->get_string() == ENVELOPE_FORMAT;
+    const auto& o = v.get_object();
+    const auto* f = findKey(o, "enc");
+    if (!f || !f->is_string() || f->get_string() != ENVELOPE_FORMAT) return false;
+    for (const char* k : {"ct", "iv", "salt"}) {
+        const auto* x = findKey(o, k);
+        if (!x || !x->is_string() || x->get_string().empty()) return false;
+    }
+    return true;
 }
 
 bool isEnvelopeText(std::string_view text) {
     json::error_code ec;
-    const json::value v = json::parse(text, ec);
+    const json::value v = json::parse(withoutBom(text), ec);
     return !ec && isEnvelope(v);
 }
 
-LoadResult loadState(State& s, std::optional<std::string_view> text, const LocalTime& t) {
+std::string_view withoutBom(std::string_view text) {
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+    return text;
+}
+
+namespace {
+// A value whose loss costs nothing: what a fresh record would hold anyway.
+bool emptyish(const json::value& v) {
+    if (v.is_object()) return v.get_object().empty();
+    if (v.is_array()) return v.get_array().empty();
+    return !truthy(v);
+}
+
+bool rightKind(std::string_view field, const json::value& v) {
+    if (field == "settings") return v.is_object();
+    return isListField(field) ? v.is_array() : v.is_object();
+}
+}  // namespace
+
+LoadResult loadState(State& s, std::optional<std::string_view> text, const LocalTime& t,
+                     std::vector<std::string>* dropped) {
     LoadResult result = LoadResult::Nothing;
     if (s.root.empty()) s.root = initialState();
     // Make sure every field exists, in its order, before anything is merged in.
@@ -185,7 +212,7 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
 
     if (text) {
         json::error_code ec;
-        json::value parsed = json::parse(*text, ec);
+        json::value parsed = json::parse(withoutBom(*text), ec);
         if (ec || !parsed.is_object()) {
             result = LoadResult::Unreadable;
         } else if (isEnvelope(parsed)) {
@@ -193,6 +220,10 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
         } else {
             result = LoadResult::Merged;
             auto& in = parsed.as_object();
+            if (dropped)
+                for (const char* f : kTopLevel)
+                    if (auto it = in.find(f); it != in.end() && !rightKind(f, it->value()) && !emptyish(it->value()))
+                        dropped->emplace_back(f);
             // Values are moved out of the parsed tree: records can be tens of megabytes.
             auto take = [&](const char* f, auto accept) {
                 auto it = in.find(f);
@@ -243,10 +274,11 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
     }
     if (!ki["enabled"].is_bool()) ki["enabled"] = true;
 
-    int zoom = 100;
+    // Clamped as a double: a huge stored value must not overflow on its way to int.
+    double zoom = 100;
     if (auto* z = findKey(st, "regZoom"))
-        if (auto n = parseIntLike(*z)) zoom = int(std::floor(*n / 10.0 + 0.5)) * 10;
-    st["regZoom"] = std::max(80, std::min(120, zoom));
+        if (auto n = parseIntLike(*z)) zoom = std::clamp(std::floor(*n / 10.0 + 0.5) * 10, 80.0, 120.0);
+    st["regZoom"] = int(zoom);
 
     ensureKunde(s);
 
@@ -261,5 +293,36 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
 }
 
 std::string serializeState(const State& s) { return json::serialize(s.root); }
+
+namespace {
+void nullNonFinite(json::value& v) {
+    if (v.is_double()) {
+        if (!std::isfinite(v.get_double())) v = nullptr;
+    } else if (v.is_object()) {
+        for (auto& kv : v.get_object()) nullNonFinite(kv.value());
+    } else if (v.is_array()) {
+        for (auto& x : v.get_array()) nullNonFinite(x);
+    }
+}
+
+bool parses(std::string_view text) {
+    json::error_code ec;
+    json::parse(text, ec);
+    return !ec;
+}
+}  // namespace
+
+std::optional<std::string> serializeChecked(State& s) {
+    std::string text = json::serialize(s.root);
+    // The serializer writes valid JSON except for non-finite numbers (a stored -1e400 reads as
+    // -infinity), which come out as bare Infinity / NaN. Only when such a word occurs at all is
+    // the text parsed back; then the numbers become null, as a browser's JSON writes them.
+    if (text.find("Infinity") == std::string::npos && text.find("NaN") == std::string::npos) return text;
+    if (parses(text)) return text;
+    for (auto& kv : s.root) nullNonFinite(kv.value());
+    text = json::serialize(s.root);
+    if (!parses(text)) return std::nullopt;
+    return text;
+}
 
 }  // namespace meridal

@@ -100,8 +100,7 @@ void Undo::restore(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const c
     Snapshot snap = std::move(from.back());
     from.pop_back();
     apply(snap);
-    core_.persist.persistState();
-    core_.persist.setSaveIndicator(SaveMode::Saved);
+    core_.persist.saveState();
     core_.refreshAfterStateChange();
     updateUndoUI();
     restoring_ = false;
