@@ -71,14 +71,16 @@ async function inBrowser() {
           for (let i = 0; i < repeats; i++) stringify.push(time(() => JSON.stringify(record)));
         }
         window.meridalBench.load(text);
+        const t0 = performance.now();
         const held = window.meridalBench.undo(50);
+        const step = (performance.now() - t0) / 50;
         localStorage.clear();
-        return { mb: text.length / 1e6, load: median(load), parse: median(parse), save: median(save), stringify: median(stringify), fits, saved, held };
+        return { mb: text.length / 1e6, load: median(load), parse: median(parse), save: median(save), stringify: median(stringify), fits, saved, held, step };
       }, makeRecord.toString(), spec, repeats);
       console.log(`Browser, Datensatz ${name}: ${r.mb.toFixed(1)} MB JSON${r.fits ? '' : ' (über dem Speicherkontingent: Speicherkopie abgelehnt, Vergleich nur mit JSON.stringify)'}`);
       console.log(`  Laden (Übergabe + parse + normalisieren): ${r.load.toFixed(1)} ms | JSON.parse ${r.parse.toFixed(1)} ms | Verhältnis ${(r.load / r.parse).toFixed(2)}`);
       console.log(`  Speichern (serialisieren + Speicherkopie): ${r.save.toFixed(1)} ms | JSON.stringify${r.fits ? ' + setItem' : ''} ${r.stringify.toFixed(1)} ms | Verhältnis ${(r.save / r.stringify).toFixed(2)}${r.saved === r.fits ? '' : ' (Ergebnis abweichend!)'}`);
-      console.log(`  50 Undo-Schritte mit echten Änderungen halten ${(r.held / 1e6).toFixed(1)} MB = ${(r.held / (r.mb * 1e6)).toFixed(2)} × Datensatzgröße`);
+      console.log(`  50 Undo-Schritte mit echten Änderungen halten ${(r.held / 1e6).toFixed(1)} MB = ${(r.held / (r.mb * 1e6)).toFixed(2)} × Datensatzgröße; Schnappschuss vor einer Änderung ${r.step.toFixed(1)} ms`);
     }
   } finally {
     await chrome.close();

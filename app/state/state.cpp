@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "shell/dates.hpp"
+#include "state/json_write.hpp"
 
 namespace meridal {
 namespace {
@@ -295,16 +296,6 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
 std::string serializeState(const State& s) { return json::serialize(s.root); }
 
 namespace {
-void nullNonFinite(json::value& v) {
-    if (v.is_double()) {
-        if (!std::isfinite(v.get_double())) v = nullptr;
-    } else if (v.is_object()) {
-        for (auto& kv : v.get_object()) nullNonFinite(kv.value());
-    } else if (v.is_array()) {
-        for (auto& x : v.get_array()) nullNonFinite(x);
-    }
-}
-
 bool parses(std::string_view text) {
     json::error_code ec;
     json::parse(text, ec);
@@ -313,15 +304,12 @@ bool parses(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> serializeChecked(State& s) {
-    std::string text = json::serialize(s.root);
-    // The serializer writes valid JSON except for non-finite numbers (a stored -1e400 reads as
-    // -infinity), which come out as bare Infinity / NaN. Only when such a word occurs at all is
-    // the text parsed back; then the numbers become null, as a browser's JSON writes them.
-    if (text.find("Infinity") == std::string::npos && text.find("NaN") == std::string::npos) return text;
-    if (parses(text)) return text;
-    for (auto& kv : s.root) nullNonFinite(kv.value());
-    text = json::serialize(s.root);
-    if (!parses(text)) return std::nullopt;
+    // The writer turns non-finite numbers (a stored -1e400 reads as -infinity) into null; only a
+    // text in which that happened is parsed back before it may be saved.
+    bool nonFinite = false;
+    std::string text = toJson(s.root, s.lastSavedSize + s.lastSavedSize / 16 + 64, &nonFinite);
+    if (nonFinite && !parses(text)) return std::nullopt;
+    s.lastSavedSize = text.size();
     return text;
 }
 

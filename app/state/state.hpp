@@ -28,6 +28,7 @@ inline constexpr const char* KI_DEFAULT_EMBED = "bge-m3";
 
 struct State {
     json::object root;
+    std::size_t lastSavedSize = 0;  // reserves the next saved text
 
     json::object& settings() { return root["settings"].as_object(); }
     const json::object& settings() const { return root.at("settings").as_object(); }
@@ -65,8 +66,8 @@ bool isEnvelope(const json::value& v);
 bool isEnvelopeText(std::string_view text);
 
 std::string serializeState(const State& s);
-// The text to save: always parses back. Non-finite numbers are written as null (and become
-// null in the record); none when no parsable text could be made.
+// The text to save: always parses back. Non-finite numbers are written as null; none when no
+// parsable text could be made.
 std::optional<std::string> serializeChecked(State& s);
 std::string_view withoutBom(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_ports.hpp"
+#include "state/json_write.hpp"
 
 using namespace meridal;
 using namespace meridal::test;
@@ -284,6 +285,19 @@ TEST(SaveChain, HostileRecordTextsThroughLoadAndSave) {
             }
         }
     }
+}
+
+TEST(SaveChain, TheWriterMatchesBoostsTextForFiniteValues) {
+    std::string runs(70, 'a');
+    runs[17] = '"';
+    runs[33] = '\\';
+    runs[50] = '\x01';
+    runs[69] = '\n';
+    const json::value v = json::parse(std::string(R"({"ä\u00fc":["\u0000\b\f\t\r", 1, -2, 18446744073709551615, 1.5, )") +
+                                      R"(-0.25, 1e300, true, false, null, {}, [], "\u2028 / </script>"], "lang":)" +
+                                      json::serialize(json::value(runs)) + "}");
+    EXPECT_EQ(toJson(v), json::serialize(v));
+    EXPECT_EQ(toJson(v.get_object(), 3), json::serialize(v));
 }
 
 TEST(SaveChain, ANonFiniteNumberFromAnywhereIsSavedAsNull) {
