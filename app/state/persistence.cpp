@@ -11,6 +11,7 @@ namespace meridal {
 namespace {
 constexpr int kDebounceMs = 400;
 constexpr int kIndicatorMs = 3200;
+constexpr const char* kFilePlaceholder = "\x01" "DATEI" "\x01";
 constexpr int kRetryFirstMs = 2000;
 constexpr int kRetryMaxMs = 60000;
 constexpr const char* kLockedText =
@@ -337,17 +338,27 @@ void Persistence::writeMark(const Mark& m) {
 
 void Persistence::showNotice(const std::string& title, const std::string& message) {
     notices_.push_back({title, message});
+    noticeWaits_ = 0;
     // After the first painted frame, so that start-up draws the record first.
-    core_.ports.timers.afterFrame("notice", [this] {
-        if (notices_.empty()) return;
-        ConfirmOptions o;
-        o.title = notices_.size() == 1 ? notices_[0].first : "Hinweise zu den gespeicherten Daten";
-        for (const auto& [t, m] : notices_) o.message += (o.message.empty() ? "" : "\n\n") + m;
-        o.confirmText = "Verstanden";
-        o.cancelText = "Schließen";
-        notices_.clear();
-        core_.frame.uiConfirm(std::move(o), nullptr);
-    });
+    core_.ports.timers.afterFrame("notice", [this] { flushNotices(); });
+}
+
+void Persistence::flushNotices() {
+    if (notices_.empty()) return;
+    // The application-data path comes from the host shortly after start; wait for it a little.
+    if (core_.inHost() && isBlank(dataDir()) && appDataPath_.empty() && noticeWaits_++ < 20) {
+        core_.ports.timers.start("notice", 50, [this] { flushNotices(); });
+        return;
+    }
+    ConfirmOptions o;
+    o.title = notices_.size() == 1 ? notices_[0].first : "Hinweise zu den gespeicherten Daten";
+    for (const auto& [t, m] : notices_) o.message += (o.message.empty() ? "" : "\n\n") + m;
+    for (std::size_t at; (at = o.message.find(kFilePlaceholder)) != std::string::npos;)
+        o.message.replace(at, std::string_view(kFilePlaceholder).size(), dataFileLabel());
+    o.confirmText = "Verstanden";
+    o.cancelText = "Schließen";
+    notices_.clear();
+    core_.frame.uiConfirm(std::move(o), nullptr);
 }
 
 void Persistence::takeFileText(std::optional<std::string> fileText) {
@@ -435,15 +446,15 @@ LoadResult Persistence::loadFromStorage() {
         }
         if (damaged) {
             dataFileDamaged_ = true;
-            showNotice("Datendatei nicht lesbar",
-                       "Die Datendatei „" + dataFileLabel() + "“ konnte nicht vollständig gelesen werden (" + why +
+            showNotice(r == LoadResult::Unreadable ? "Datendatei nicht lesbar" : "Datendatei nicht vollständig lesbar",
+                       "Die Datendatei „" + std::string(kFilePlaceholder) + "“ konnte nicht vollständig gelesen werden (" + why +
                            "). Sie wurde nicht überschrieben: Vor dem ersten Speichern wird sie unverändert als "
                            "„vds10100-data.unlesbar-<Zeitstempel>.json“ im selben Ordner aufbewahrt. " + opened);
         }
     } else if (damaged && text) {
         storageDamaged_ = true;
         damagedStorageText_ = std::move(*text);
-        showNotice("Gespeicherte Daten nicht lesbar",
+        showNotice(r == LoadResult::Unreadable ? "Gespeicherte Daten nicht lesbar" : "Gespeicherte Daten nicht vollständig lesbar",
                    "Die gespeicherten Daten dieses Geräts konnten nicht vollständig gelesen werden (" + why +
                        "). Sie wurden nicht überschrieben: Vor dem ersten Speichern werden sie unverändert unter „" +
                        std::string(STORAGE_KEY) + "_unlesbar_<Zeitstempel>“ aufbewahrt. " +
@@ -453,7 +464,7 @@ LoadResult Persistence::loadFromStorage() {
     if (core_.inHost() && bootFileError_) {
         dataFileDamaged_ = true;
         showNotice("Datendatei nicht lesbar",
-                   "Die Datendatei „" + dataFileLabel() + "“ konnte nicht gelesen werden (" + *bootFileError_ +
+                   "Die Datendatei „" + std::string(kFilePlaceholder) + "“ konnte nicht gelesen werden (" + *bootFileError_ +
                        "). Sie wird nicht überschrieben: Vor dem ersten Speichern wird sie unverändert als "
                        "„vds10100-data.unlesbar-<Zeitstempel>.json“ im selben Ordner aufbewahrt; ist das nicht möglich, "
                        "wird nicht gespeichert.");

@@ -95,6 +95,7 @@ private:
     void writeMark(const Mark& m);
     void takeFileText(std::optional<std::string> fileText);
     void showNotice(const std::string& title, const std::string& message);
+    void flushNotices();
     std::string stamp() const;
 
     Core& core_;
@@ -115,6 +116,7 @@ private:
     bool refused_ = false;            // the last write was refused (locked, no copy of damaged data)
     bool downloadOffered_ = false;
     std::vector<std::pair<std::string, std::string>> notices_;
+    int noticeWaits_ = 0;
     std::string problem_;             // why the last write failed
     std::optional<Text> unconfirmed_; // the newest text the data file has not confirmed
     bool inFlight_ = false;

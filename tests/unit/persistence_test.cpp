@@ -113,7 +113,7 @@ TEST(Persistence, AnUnreadableDataFileIsKeptBeforeItIsOverwritten) {
     t.storage.items[STORAGE_KEY] = R"({"settings":{"search":"letzter lokaler Stand"}})";
     Core& c = t.boot();
     EXPECT_TRUE(c.persist.dataFileDamaged());
-    t.timers.flushFrames();
+    t.timers.advance(1000);
     // Said at once, until dismissed, and the local copy was neither replaced nor lost.
     const std::string& notice = t.dom.html["confirmRoot"];
     EXPECT_NE(notice.find("konnte nicht vollständig gelesen werden"), std::string::npos);

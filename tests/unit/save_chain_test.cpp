@@ -154,7 +154,7 @@ struct Restart : ::testing::Test {
         };
         b.boot();
         b.timers.flushFrames();
-        b.timers.flushFrames();
+        b.timers.advance(1000);
         return b;
     }
     std::map<std::string, std::string, std::less<>> storage;
@@ -262,7 +262,7 @@ TEST(SaveChain, HostileRecordTextsThroughLoadAndSave) {
             };
             if (!inHost) t.storage.items[STORAGE_KEY] = k.text;
             Core& c = t.boot();
-            t.timers.flushFrames();
+            t.timers.advance(1000);  // the notice waits briefly for the file's place
             const std::string& notice = t.dom.html["confirmRoot"];
             EXPECT_EQ(notice.find("nicht überschrieben") != std::string::npos, k.damaged);
             change(c, "nächste Änderung");
