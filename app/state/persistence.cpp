@@ -170,6 +170,10 @@ void Persistence::startAttempt() {
     inFlight_ = true;
     const Text t = *unconfirmed_;
     const std::uint64_t gen = generation_;
+    // A write may land without its answer reaching us (the program ends first): the marker
+    // knows this text as ours too.
+    mark_.sent = hex(t.hash);
+    writeMark(mark_);
     core_.ports.host.invokeWithText("save_db", argsJson({{"dir", dataDir()}}), "data", t.text,
                                     [this, t, gen](bool ok, const std::string& v) { onFileAnswer(t, ok, v, gen); });
 }
@@ -326,13 +330,14 @@ Persistence::Mark Persistence::readMark() const {
     m.dir = textOf(findKey(o, "dir"));
     m.file = textOf(findKey(o, "file"));
     m.copy = textOf(findKey(o, "copy"));
+    m.sent = textOf(findKey(o, "sent"));
     const auto* p = findKey(o, "pending");
     m.pending = p && p->is_bool() && p->get_bool();
     return m;
 }
 
 void Persistence::writeMark(const Mark& m) {
-    const json::object o{{"dir", m.dir}, {"file", m.file}, {"copy", m.copy}, {"pending", m.pending}};
+    const json::object o{{"dir", m.dir}, {"file", m.file}, {"sent", m.sent}, {"copy", m.copy}, {"pending", m.pending}};
     core_.ports.storage.set(FILEMARK_KEY, json::serialize(o));
 }
 
@@ -370,13 +375,16 @@ void Persistence::takeFileText(std::optional<std::string> fileText) {
     const bool localPending =
         m.pending && m.dir == dir && local && !m.copy.empty() && hex(textHash(*local)) == m.copy;
     mark_ = m;
-    if (localPending && (!fileText || (!m.file.empty() && hex(textHash(*fileText)) == m.file))) {
-        recoverLocal_ = true;  // the file is what this device last knew: the local changes win
+    const std::string fileHash = fileText ? hex(textHash(*fileText)) : std::string();
+    // The file is one this device wrote or read last (a write may have landed unanswered).
+    const bool fileIsOurs = !fileText || (!fileHash.empty() && (fileHash == m.file || fileHash == m.sent || fileHash == m.copy));
+    if (localPending && fileIsOurs && fileHash != m.copy) {
+        recoverLocal_ = true;  // the local changes are newer than the file and win
         return;
     }
     if (!fileText) return;
-    if (localPending) keepLocalCopy(*local);
-    mark_ = {dir, hex(textHash(*fileText)), std::string(), false};
+    if (localPending && !fileIsOurs) keepLocalCopy(*local);
+    mark_ = {dir, fileHash, std::string(), std::string(), false};
     bootText_ = std::move(*fileText);
     bootTextFromFile_ = true;
 }
@@ -518,11 +526,11 @@ void Persistence::applySharedSettings(const std::string& dir, const std::string&
                 return;
             }
             if (text) {
-                mark_ = {dir, hex(textHash(*text)), std::string(), false};
+                mark_ = {dir, hex(textHash(*text)), std::string(), std::string(), false};
                 bootText_ = std::move(*text);
                 bootTextFromFile_ = true;
             } else {
-                mark_ = {dir, std::string(), std::string(), false};
+                mark_ = {dir, std::string(), std::string(), std::string(), false};
             }
             loadFromStorage();
             core_.refreshAfterStateChange();

@@ -78,7 +78,9 @@ private:
         std::uint64_t hash = 0;
     };
     struct Mark {
-        std::string dir, file, copy;  // hashes of the last known file text and of the storage copy
+        // Hashes of the file text this device last read or had confirmed, of the text last sent
+        // to it, and of the storage copy.
+        std::string dir, file, sent, copy;
         bool pending = false;         // the storage copy holds changes the file has not confirmed
     };
     void runScheduledSave();

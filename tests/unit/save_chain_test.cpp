@@ -186,6 +186,33 @@ TEST_F(Restart, TheFileWinsWhenSomeoneElseWroteItAndTheLocalChangesAreKept) {
     EXPECT_TRUE(saves(t).empty()) << "nothing is written over the colleague's file at start";
 }
 
+// The program ended while writes were on their way: the file may hold a text whose answer
+// never came. That is no conflict; the newest local text wins.
+TEST_F(Restart, AWriteThatLandedUnansweredIsNoConflict) {
+    std::string landed;
+    {
+        TestApp a(true);
+        a.host.responder = [&](const std::string& op, const std::string&) {
+            if (op == "load_db") return std::pair{true, json::serialize(json::value(fileBefore))};
+            return kOk;
+        };
+        a.host.held = {"save_db"};
+        Core& c = a.boot();
+        change(c, "landete");
+        a.timers.flushFrames();
+        landed = *saves(a).back()->text;
+        change(c, "noch unterwegs");
+        a.timers.flushFrames();
+        storage = a.storage.items;
+    }
+    TestApp& t = secondRun(landed);
+    EXPECT_EQ(search(*t.core), "noch unterwegs");
+    EXPECT_TRUE(keysFrom(t, std::string(STORAGE_KEY) + "_lokal_").empty());
+    EXPECT_EQ(t.dom.html["confirmRoot"], "");
+    ASSERT_EQ(saves(t).size(), 1u);
+    EXPECT_NE(saves(t)[0]->text->find("noch unterwegs"), std::string::npos);
+}
+
 TEST(SaveChain, ADamagedFileStateEndsWithTheFolderItBelongedTo) {
     TestApp t(true);
     t.host.responder = [](const std::string& op, const std::string& args) {
