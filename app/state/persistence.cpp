@@ -99,12 +99,15 @@ bool Persistence::keepDamagedStorageCopy() {
     }
     // A download may be denied without the page ever learning of it: offered once, but it
     // never counts as the copy.
+    bool offered = false;
     if (!downloadOffered_) {
         downloadOffered_ = true;
-        core_.ports.files.download("vds10100-data.unlesbar-" + stamp() + ".json", damagedStorageText_, "application/json");
+        offered = core_.ports.files.download("vds10100-data.unlesbar-" + stamp() + ".json", damagedStorageText_,
+                                             "application/json");
     }
-    core_.frame.toast("Nicht lesbare gespeicherte Daten konnten nicht aufbewahrt werden (Speicher voll?) – sie werden nicht "
-                      "überschrieben. Eine Kopie wurde zum Herunterladen angeboten.");
+    core_.frame.toast(std::string("Nicht lesbare gespeicherte Daten konnten nicht aufbewahrt werden (Speicher voll?) – sie "
+                                  "werden nicht überschrieben.") +
+                      (offered ? " Eine Kopie wurde zum Herunterladen angeboten." : ""));
     return false;
 }
 
