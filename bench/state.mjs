@@ -1,57 +1,128 @@
-// Save and load of a large record in the page, next to JSON.stringify / JSON.parse of the
-// same record in the same page, and the memory 50 undo steps hold relative to the record.
-//   node bench/state.mjs [repeats]
+// Load and save of the record through the real transfer paths, next to JSON.parse and
+// JSON.stringify + the write of the same text, for a realistic record (2 MB with a few
+// evidence images) and a large one (23 MB); the memory 50 undo steps with real changes hold;
+// and the desktop host's save path through the bridge next to the page's own baseline there.
+//   node bench/state.mjs [repeats]            (the host part needs a display: xvfb-run -a …)
+import { existsSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
-import { launchBrowser, pageFile, waitFor } from '../tests/e2e/harness.mjs';
+import { hostBinary, launchBrowser, launchHost, pageFile, waitFor } from '../tests/e2e/harness.mjs';
 
 const repeats = Number(process.argv[2] || 5);
-const chrome = await launchBrowser();
-try {
-  const page = await chrome.browser.newPage();
-  await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
-  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
-  const result = await page.evaluate((repeats) => {
-    // 351 filled assessments, 5,000 register rows, 85 working copies, 20 MB of images.
-    const pad = (s, n) => s.repeat(Math.ceil(n / s.length)).slice(0, n);
-    const img = 'data:image/jpeg;base64,' + pad('/9j/4AAQSkZJRgABAQAAAQABAAD', 1024 * 1024);
-    const assessments = {};
-    for (let i = 0; i < 351; i++) {
-      assessments[`VdS10100-X-${i}`] = {
-        status: ['Offen', 'In Arbeit', 'Erfüllt', 'Teilweise'][i % 4],
-        kommentar: pad('Umsetzung mit IT-Leitung abgestimmt; Nachweis im DMS. ', 300),
-        evidenz: pad('Richtlinie KVT-ISMS-RL-06 v1.0, Restore-Test 03/2026. ', 400),
-        evAttach: i < 20 ? [{ type: 'img', data: img, name: `screenshot-${i}.jpg` }] : [],
-        evLinks: [{ url: 'https://intranet.example/isms', label: 'ISMS-Portal' }],
-      };
-    }
-    const register = {};
-    for (let r = 1; r <= 32; r++) {
-      const rows = [];
-      for (let k = 0; k < Math.round(5000 / 32); k++) rows.push(['Eintrag ' + k, 'Verantwortlich: ISB', '15.12.2026', pad('Beschreibung ', 80), 'aktiv']);
-      register['reg_' + r] = rows;
-    }
-    const docs = {};
-    for (let d = 0; d < 85; d++) docs[`doc-${d}.md`] = { html: '<h1>Richtlinie</h1>' + pad('<p>Regelungstext mit Pflichten und Zuständigkeiten.</p>', 12000), updated: '2026-12-15T10:00:00.000Z' };
-    const record = { assessments, register, docs, docMeta: {}, customDocs: [], bia: {}, riskControls: {}, riskNis2: {},
-      lieferanten: [], lieferantenAssessments: {}, auditLog: [], settings: { group: 'vds' } };
-    const text = JSON.stringify(record);
-    const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    const time = (fn) => { const t = performance.now(); fn(); return performance.now() - t; };
-    const load = [], parse = [], save = [], stringify = [];
-    for (let i = 0; i < repeats; i++) {
-      parse.push(time(() => JSON.parse(text)));
-      load.push(time(() => window.meridalBench.load(text)));
-      stringify.push(time(() => { const s = JSON.stringify(record); try { localStorage.setItem('bench', s); } catch { /* full */ } }));
-      save.push(time(() => window.meridalBench.save()));
-    }
-    localStorage.removeItem('bench');
-    const held = window.meridalBench.undo(50);
-    return { mb: text.length / 1e6, load: median(load), parse: median(parse), save: median(save), stringify: median(stringify), held };
-  }, repeats);
-  console.log(`Datensatz: ${result.mb.toFixed(1)} MB JSON`);
-  console.log(`Laden (parse + normalisieren):   ${result.load.toFixed(0)} ms  | JSON.parse ${result.parse.toFixed(0)} ms  | Verhältnis ${(result.load / result.parse).toFixed(2)}`);
-  console.log(`Speichern (serialisieren + schreiben): ${result.save.toFixed(0)} ms  | JSON.stringify + setItem ${result.stringify.toFixed(0)} ms  | Verhältnis ${(result.save / result.stringify).toFixed(2)}`);
-  console.log(`50 Undo-Schritte halten ${(result.held / 1e6).toFixed(1)} MB = ${(result.held / (result.mb * 1e6)).toFixed(1)} × Datensatzgröße`);
-} finally {
-  await chrome.close();
+
+// Runs in the page: builds a record of about `mb` megabytes with `images` evidence images.
+function makeRecord({ images, imageKb, registerRows, docs, docChars }) {
+  const pad = (s, n) => s.repeat(Math.ceil(n / s.length)).slice(0, n);
+  const img = 'data:image/jpeg;base64,' + pad('/9j/4AAQSkZJRgABAQAAAQABAAD', imageKb * 1024);
+  const assessments = {};
+  for (let i = 0; i < 351; i++) {
+    assessments[`VdS10100-X-${i}`] = {
+      status: ['Offen', 'In Arbeit', 'Erfüllt', 'Teilweise'][i % 4],
+      kommentar: pad('Umsetzung mit IT-Leitung abgestimmt; Nachweis im DMS. ', 300),
+      evidenz: pad('Richtlinie KVT-ISMS-RL-06 v1.0, Restore-Test 03/2026. ', 400),
+      evAttach: i < images ? [{ type: 'img', data: img, name: `screenshot-${i}.jpg` }] : [],
+      evLinks: [{ url: 'https://intranet.example/isms', label: 'ISMS-Portal' }],
+    };
+  }
+  const register = {};
+  for (let r = 1; r <= 32; r++) {
+    const rows = [];
+    for (let k = 0; k < Math.round(registerRows / 32); k++) rows.push(['Eintrag ' + k, 'Verantwortlich: ISB', '15.12.2026', pad('Beschreibung ', 80), 'aktiv']);
+    register['reg_' + r] = rows;
+  }
+  const docsOut = {};
+  for (let d = 0; d < docs; d++) docsOut[`doc-${d}.md`] = { html: '<h1>Richtlinie</h1>' + pad('<p>Regelungstext mit Pflichten und Zuständigkeiten.</p>', docChars), updated: '2026-12-15T10:00:00.000Z' };
+  return { assessments, register, docs: docsOut, docMeta: {}, customDocs: [], bia: {}, riskControls: {}, riskNis2: {},
+    lieferanten: [], lieferantenAssessments: {}, auditLog: [], settings: { group: 'vds' } };
 }
+
+const RECORDS = [
+  { name: 'realistisch', spec: { images: 3, imageKb: 420, registerRows: 640, docs: 6, docChars: 6000 } },
+  { name: 'groß', spec: { images: 20, imageKb: 1024, registerRows: 5000, docs: 85, docChars: 12000 } },
+];
+
+async function inBrowser() {
+  const chrome = await launchBrowser();
+  try {
+    const page = await chrome.browser.newPage();
+    await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
+    await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
+    for (const { name, spec } of RECORDS) {
+      const r = await page.evaluate((makeSrc, spec, repeats) => {
+        const makeRecord = new Function(`return (${makeSrc})`)();
+        const record = makeRecord(spec);
+        const text = JSON.stringify(record);
+        const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+        const time = (fn) => { const t = performance.now(); fn(); return performance.now() - t; };
+        const store = (s) => { try { localStorage.setItem('bench', s); return true; } catch { return false; } };
+        const load = [], parse = [], save = [], stringify = [];
+        let fits = true;
+        let saved = true;
+        for (let i = 0; i < repeats; i++) {
+          parse.push(time(() => JSON.parse(text)));
+          load.push(time(() => window.meridalBench.load(text)));
+          // The baseline counts only a write that succeeded; a record over the storage quota
+          // is compared with serialising alone.
+          stringify.push(time(() => { fits = store(JSON.stringify(record)) && fits; }));
+          localStorage.removeItem('bench');
+          save.push(time(() => { saved = window.meridalBench.save() && saved; }));
+        }
+        if (!fits) {
+          stringify.length = 0;
+          for (let i = 0; i < repeats; i++) stringify.push(time(() => JSON.stringify(record)));
+        }
+        window.meridalBench.load(text);
+        const t0 = performance.now();
+        const held = window.meridalBench.undo(50);
+        const step = (performance.now() - t0) / 50;
+        localStorage.clear();
+        return { mb: text.length / 1e6, load: median(load), parse: median(parse), save: median(save), stringify: median(stringify), fits, saved, held, step };
+      }, makeRecord.toString(), spec, repeats);
+      console.log(`Browser, Datensatz ${name}: ${r.mb.toFixed(1)} MB JSON${r.fits ? '' : ' (über dem Speicherkontingent: Speicherkopie abgelehnt, Vergleich nur mit JSON.stringify)'}`);
+      console.log(`  Laden (Übergabe + parse + normalisieren): ${r.load.toFixed(1)} ms | JSON.parse ${r.parse.toFixed(1)} ms | Verhältnis ${(r.load / r.parse).toFixed(2)}`);
+      console.log(`  Speichern (serialisieren + Speicherkopie): ${r.save.toFixed(1)} ms | JSON.stringify${r.fits ? ' + setItem' : ''} ${r.stringify.toFixed(1)} ms | Verhältnis ${(r.save / r.stringify).toFixed(2)}${r.saved === r.fits ? '' : ' (Ergebnis abweichend!)'}`);
+      console.log(`  50 Undo-Schritte mit echten Änderungen halten ${(r.held / 1e6).toFixed(1)} MB = ${(r.held / (r.mb * 1e6)).toFixed(2)} × Datensatzgröße; Schnappschuss vor einer Änderung ${r.step.toFixed(1)} ms`);
+    }
+  } finally {
+    await chrome.close();
+  }
+}
+
+// The desktop host: the core's save until save_db confirmed, next to JSON.stringify and
+// save_db of the same text called by the page itself.
+async function inHost() {
+  if (!existsSync(hostBinary) || !process.env.DISPLAY) {
+    console.log('Desktop-Programm: übersprungen (kein gebautes Programm oder keine Anzeige; mit xvfb-run -a starten)');
+    return;
+  }
+  const host = await launchHost();
+  try {
+    await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
+    await host.page.goto('app://meridal/index.html?bench=1');
+    await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1' && !!window.meridalBench), 30000, 'Aufbau');
+    for (const { name, spec } of RECORDS) {
+      const r = await host.page.evaluate(async (makeSrc, spec, repeats) => {
+        const makeRecord = new Function(`return (${makeSrc})`)();
+        const record = makeRecord(spec);
+        const text = JSON.stringify(record);
+        const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+        window.meridalBench.load(text);
+        const core = [], base = [];
+        for (let i = 0; i < repeats; i++) {
+          let t = performance.now();
+          await window.meridalHost.invoke('save_db', { data: JSON.stringify(record), dir: '' });
+          base.push(performance.now() - t);
+          t = performance.now();
+          await window.meridalBench.saveToFile();
+          core.push(performance.now() - t);
+        }
+        return { mb: text.length / 1e6, core: median(core), base: median(base) };
+      }, makeRecord.toString(), spec, repeats);
+      console.log(`Desktop-Programm, Datensatz ${name} (${r.mb.toFixed(1)} MB): Speichern bis save_db bestätigt ${r.core.toFixed(0)} ms | JSON.stringify + save_db ${r.base.toFixed(0)} ms | Verhältnis ${(r.core / r.base).toFixed(2)}`);
+    }
+  } finally {
+    await host.close();
+  }
+}
+
+await inBrowser();
+await inHost();

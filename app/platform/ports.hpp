@@ -3,6 +3,7 @@
 // adapters in the page and by recording fakes in the native tests.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ public:
     virtual void ready() = 0;
 };
 
+// An immutable serialised text shared between the places it goes to (storage copy, data file).
+// Adapters may keep their own decoded form of it while they hold the pointer.
+using SharedText = std::shared_ptr<const std::string>;
+
 // The web view's persistent key-value storage (the storage copy and the device-local values).
 class Storage {
 public:
@@ -58,6 +63,8 @@ public:
     virtual std::optional<std::string> get(std::string_view key) = 0;
     // false when the storage refuses the value (full, disabled).
     virtual bool set(std::string_view key, std::string_view value) = 0;
+    // The same for a shared text (the record): adapters may reuse its decoded form.
+    virtual bool setShared(std::string_view key, const SharedText& value) { return set(key, *value); }
     virtual void remove(std::string_view key) = 0;
 };
 
@@ -103,9 +110,17 @@ public:
 class Host {
 public:
     using Callback = std::function<void(bool ok, const std::string& valueJson)>;
+    // For commands that answer with one large text (load_db): `text` is the reply when it is a
+    // string, none for null; on failure `error` is the host's reason.
+    using TextCallback = std::function<void(bool ok, std::optional<std::string> text, const std::string& error)>;
     virtual ~Host() = default;
     virtual bool present() const = 0;
     virtual void invoke(std::string_view op, std::string_view argsJson, Callback done) = 0;
+    // `argsJson` plus the argument `key` = `text`, which travels apart from the JSON (a record
+    // of many megabytes is neither escaped nor copied on the way to the bridge).
+    virtual void invokeWithText(std::string_view op, std::string_view argsJson, std::string_view key,
+                                const SharedText& text, Callback done) = 0;
+    virtual void invokeForText(std::string_view op, std::string_view argsJson, TextCallback done) = 0;
 };
 
 // Named, restartable timers: starting a name again replaces the pending one.
@@ -113,6 +128,10 @@ class Timers {
 public:
     virtual ~Timers() = default;
     virtual void start(std::string_view name, int ms, std::function<void()> fn) = 0;
+    // Runs `fn` after the next painted frame (animation frame, then a task), so work that
+    // follows a click never delays the click's own repaint. Same naming as `start`; `cancel`
+    // cancels either kind.
+    virtual void afterFrame(std::string_view name, std::function<void()> fn) = 0;
     virtual void cancel(std::string_view name) = 0;
 };
 

@@ -50,8 +50,15 @@ public:
     // Measuring hooks for the benchmark page (bench/state.mjs); they run the real code paths.
     void benchmarkLoad(std::string_view text) { loadState(state, text, localTime()); }
     bool benchmarkSave() { return persist.persistState(); }
+    // Each step is a real change (one requirement's comment), recorded like a user's edit.
     std::size_t benchmarkUndo(int steps) {
-        for (int i = 0; i < steps; ++i) undo.pushUndo();
+        auto& a = state.field("assessments");
+        for (int i = 0; i < steps; ++i) {
+            undo.pushUndo();
+            if (a.empty()) continue;
+            auto& rec = (a.begin() + std::ptrdiff_t(std::size_t(i) % a.size()))->value();
+            if (rec.is_object()) rec.as_object()["kommentar"] = "Geändert in Schritt " + std::to_string(i);
+        }
         return undo.heldBytes();
     }
 

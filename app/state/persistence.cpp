@@ -1,6 +1,8 @@
 #include "state/persistence.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "shell/core.hpp"
 #include "shell/dates.hpp"
@@ -9,6 +11,33 @@ namespace meridal {
 namespace {
 constexpr int kDebounceMs = 400;
 constexpr int kIndicatorMs = 3200;
+constexpr const char* kFilePlaceholder = "\x01" "DATEI" "\x01";
+constexpr int kRetryFirstMs = 2000;
+constexpr int kRetryMaxMs = 60000;
+constexpr const char* kLockedText =
+    "Gesperrt: Verschlüsselte Daten konnten nicht geöffnet werden – es wird nichts überschrieben";
+
+// Change detection between this device's writes and the file (not a security measure).
+std::uint64_t textHash(std::string_view s) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
+
+std::string hex(std::uint64_t h) {
+    char b[17];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
+    return b;
+}
 
 std::string argsJson(std::initializer_list<std::pair<const char*, std::string>> args) {
     json::object o;
@@ -32,92 +61,202 @@ std::string Persistence::stamp() const {
 
 void Persistence::saveState() {
     setSaveIndicator(SaveMode::Saving);
+    scheduled_ = true;
+    core_.ports.timers.afterFrame("save", [this] { runScheduledSave(); });
+}
+
+void Persistence::runScheduledSave() {
+    scheduled_ = false;
     if (persistState()) setSaveIndicator(SaveMode::Saved);
 }
 
 void Persistence::debounceSave() {
-    core_.ports.timers.start("debounceSave", kDebounceMs, [this] { saveState(); });
+    debouncing_ = true;
+    core_.ports.timers.start("debounceSave", kDebounceMs, [this] {
+        debouncing_ = false;
+        saveState();
+    });
 }
 
 bool Persistence::persistState() {
     // Encryption (when switched on) wraps the text here before it reaches persistRaw.
-    return persistRaw(serializeState(core_.state));
+    auto text = serializeChecked(core_.state);
+    if (!text) {
+        refused_ = true;
+        fail("Nicht gespeichert: Die Daten ließen sich nicht fehlerfrei schreiben");
+        return false;
+    }
+    return persistRaw(std::make_shared<const std::string>(std::move(*text)));
 }
 
 bool Persistence::keepDamagedStorageCopy() {
-    storageDamaged_ = false;
     const std::string key = std::string(STORAGE_KEY) + "_unlesbar_" + stamp();
     if (core_.ports.storage.set(key, damagedStorageText_)) {
+        storageDamaged_ = false;
+        damagedStorageText_.clear();
         core_.frame.toast("Gespeicherte Daten waren nicht lesbar – unverändert aufbewahrt unter „" + key + "“.");
-    } else if (core_.ports.files.download("vds10100-data.unlesbar-" + stamp() + ".json", damagedStorageText_,
-                                          "application/json")) {
-        core_.frame.toast("Gespeicherte Daten waren nicht lesbar – als Datei heruntergeladen.");
+        return true;
     }
-    damagedStorageText_.clear();
-    return true;
+    // A download may be denied without the page ever learning of it: offered once, but it
+    // never counts as the copy.
+    bool offered = false;
+    if (!downloadOffered_) {
+        downloadOffered_ = true;
+        offered = core_.ports.files.download("vds10100-data.unlesbar-" + stamp() + ".json", damagedStorageText_,
+                                             "application/json");
+    }
+    core_.frame.toast(std::string("Nicht lesbare gespeicherte Daten konnten nicht aufbewahrt werden (Speicher voll?) – sie "
+                                  "werden nicht überschrieben.") +
+                      (offered ? " Eine Kopie wurde zum Herunterladen angeboten." : ""));
+    return false;
 }
 
-bool Persistence::persistRaw(const std::string& text) {
+bool Persistence::persistRaw(const SharedText& text) {
     if (envelopeLocked_) {
         // Never replace an encrypted record that this start could not open.
-        setSaveIndicator(SaveMode::Error);
+        refused_ = true;
+        fail(kLockedText);
         return false;
     }
-    if (storageDamaged_) keepDamagedStorageCopy();
-    const bool stored = core_.ports.storage.set(STORAGE_KEY, text);
+    bool writeCopy = true;
+    if (storageDamaged_ && !keepDamagedStorageCopy()) {
+        if (!core_.inHost()) {
+            refused_ = true;
+            fail("Nicht gespeichert: Nicht lesbare gespeicherte Daten konnten nicht aufbewahrt werden (Speicher voll?) – es "
+                 "wird nichts überschrieben");
+            return false;
+        }
+        writeCopy = false;  // the file is authoritative and still gets the change
+    }
+    const bool stored = writeCopy && core_.ports.storage.setShared(STORAGE_KEY, text);
     if (core_.inHost()) {
-        if (!readOnly) writeDataFile(text);
+        refused_ = false;
+        if (!readOnly) {
+            Text t{text, textHash(*text)};
+            mark_.dir = dataDir();
+            mark_.copy = stored ? hex(t.hash) : std::string();
+            mark_.pending = true;
+            writeMark(mark_);
+            sendToFile(t);
+        }
         return true;
     }
     if (fileMode.connected && fileMode.write) {
-        fileMode.write(text);
+        refused_ = false;
+        fileMode.write(*text);
         return true;
     }
     if (!stored) {
+        refused_ = true;
         core_.frame.toast("Speichern fehlgeschlagen (Speicher voll?)");
-        setSaveIndicator(SaveMode::Error);
+        fail("Nicht gespeichert (Speicher voll?)");
         return false;
     }
+    refused_ = false;
+    problem_.clear();
     return true;
 }
 
-void Persistence::writeDataFile(const std::string& text) {
-    if (!dataFileDamaged_) {
-        core_.ports.host.invoke("save_db", argsJson({{"data", text}, {"dir", dataDir()}}), nullptr);
+void Persistence::sendToFile(const Text& t) {
+    unconfirmed_ = t;
+    if (dataFileDamaged_) {
+        keepDamagedFile();
         return;
     }
+    if (inFlight_) return;  // sent when the running write answers: never two at once
+    startAttempt();
+}
+
+void Persistence::startAttempt() {
+    core_.ports.timers.cancel("saveRetry");
+    if (!unconfirmed_ || inFlight_ || dataFileDamaged_) return;
+    inFlight_ = true;
+    const Text t = *unconfirmed_;
+    const std::uint64_t gen = generation_;
+    // A write may land without its answer reaching us (the program ends first): the marker
+    // knows this text as ours too.
+    mark_.sent = hex(t.hash);
+    writeMark(mark_);
+    core_.ports.host.invokeWithText("save_db", argsJson({{"dir", dataDir()}}), "data", t.text,
+                                    [this, t, gen](bool ok, const std::string& v) { onFileAnswer(t, ok, v, gen); });
+}
+
+void Persistence::onFileAnswer(const Text& sent, bool ok, const std::string& reason, std::uint64_t gen) {
+    inFlight_ = false;
+    const bool newer = unconfirmed_ && unconfirmed_->text != sent.text;
+    if (ok) {
+        retryMs_ = 0;
+        problem_.clear();
+        if (gen == generation_) {
+            mark_.file = hex(sent.hash);
+            mark_.pending = newer;
+            writeMark(mark_);
+        }
+        if (newer) return startAttempt();
+        unconfirmed_.reset();
+        if (shown_ != SaveMode::Saved && !scheduled_) show(SaveMode::Saved);
+        return;
+    }
+    fail("Datei konnte nicht gespeichert werden: " + (isBlank(reason) ? std::string("unbekannter Fehler") : reason));
+    if (newer) return startAttempt();  // a newer change tries at once
+    retryMs_ = retryMs_ == 0 ? kRetryFirstMs : std::min(retryMs_ * 2, kRetryMaxMs);
+    core_.ports.timers.start("saveRetry", retryMs_, [this] { startAttempt(); });
+}
+
+void Persistence::keepDamagedFile() {
     // The file on disk could not be read at start: keep it beside itself before the first
-    // write replaces it. Saves arriving meanwhile are held; the newest one is written.
-    heldText_ = text;
+    // write replaces it. Changes arriving meanwhile wait in unconfirmed_; the newest is written.
     if (keepingCopy_) return;
     keepingCopy_ = true;
+    const std::uint64_t gen = generation_;
     core_.ports.host.invoke("keep_unreadable", argsJson({{"dir", dataDir()}, {"stamp", stamp()}}),
-                            [this](bool ok, const std::string& value) {
+                            [this, gen](bool ok, const std::string& value) {
                                 keepingCopy_ = false;
+                                if (gen != generation_) return;
                                 if (!ok) {
                                     core_.frame.toast("Nicht lesbare Datendatei konnte nicht gesichert werden – sie wird nicht überschrieben.");
+                                    fail("Nicht gespeichert: Die nicht lesbare Datendatei konnte nicht gesichert werden – sie "
+                                         "wird nicht überschrieben");
                                     return;
                                 }
                                 dataFileDamaged_ = false;
                                 if (auto name = replyText(value))
                                     core_.frame.toast("Datendatei war nicht lesbar – unverändert aufbewahrt als „" + *name + "“.");
-                                if (heldText_) {
-                                    std::string t = std::move(*heldText_);
-                                    heldText_.reset();
-                                    writeDataFile(t);
-                                }
+                                startAttempt();
                             });
 }
 
 bool Persistence::flushOnUnload() {
-    core_.ports.timers.cancel("debounceSave");
-    core_.ports.timers.cancel("debounceRender");
+    auto& timers = core_.ports.timers;
+    timers.cancel("debounceSave");
+    timers.cancel("debounceRender");
+    timers.cancel("save");
+    debouncing_ = scheduled_ = false;
     persistState();
     return core_.inHost() && !readOnly && !envelopeLocked_;
 }
 
+Persistence::FileState Persistence::fileState() const {
+    const bool waiting = debouncing_ || scheduled_ || (core_.inHost() && unconfirmed_.has_value());
+    if (refused_ || (waiting && !problem_.empty())) return FileState::Failed;
+    return waiting ? FileState::Pending : FileState::Written;
+}
+
+void Persistence::fail(std::string reason) {
+    problem_ = std::move(reason);
+    show(SaveMode::Error);
+}
+
 void Persistence::setSaveIndicator(SaveMode mode) {
+    // In the host "saved" waits for the data file's confirmation.
+    if (mode == SaveMode::Saved && core_.inHost() && unconfirmed_) mode = problem_.empty() ? SaveMode::Saving : SaveMode::Error;
+    if (mode == SaveMode::Saved && refused_) mode = SaveMode::Error;
+    show(mode);
+}
+
+void Persistence::show(SaveMode mode) {
     auto& dom = core_.ports.dom;
+    shown_ = mode;
     core_.ports.timers.cancel("saveIndicator");
     const auto now = core_.ports.clock.nowMs();
     const std::string time = fmtTimeHMS(localCivil(now, core_.ports.clock.utcOffsetMinutes(now)));
@@ -126,6 +265,7 @@ void Persistence::setSaveIndicator(SaveMode mode) {
         case SaveMode::Error: dom.setText("#saveIndicator", "Nicht gespeichert"); break;
         case SaveMode::Saved: dom.setText("#saveIndicator", "Gespeichert ✓ " + time); break;
     }
+    dom.setAttr("#saveIndicator", "title", mode == SaveMode::Error && !problem_.empty() ? problem_ : "Automatisches Speichern");
     dom.setClass("#saveIndicator", "show", true);
     dom.setClass("#saveIndicator", "is-error", mode == SaveMode::Error);
     if (mode == SaveMode::Saved)
@@ -143,7 +283,7 @@ void Persistence::updateHdrSaveStatus(SaveMode mode, std::optional<std::string> 
             break;
         case SaveMode::Error:
             dom.setAttr("#hdrSaveDot", "class", "dot dot-warn");
-            dom.setText("#hdrSaveText", "Nicht gespeichert (Speicher voll?)");
+            dom.setText("#hdrSaveText", problem_.empty() ? std::string("Nicht gespeichert (Speicher voll?)") : problem_);
             break;
         case SaveMode::Saved:
             dom.setAttr("#hdrSaveDot", "class", "dot dot-ok");
@@ -182,41 +322,186 @@ void Persistence::updateStoreMode() {
     core_.ports.dom.setAttr("#hdrSaveStatus", "title", saveLocationTip());
 }
 
+Persistence::Mark Persistence::readMark() const {
+    Mark m;
+    const auto text = core_.ports.storage.get(FILEMARK_KEY);
+    if (!text) return m;
+    json::error_code ec;
+    const json::value v = json::parse(*text, ec);
+    if (ec || !v.is_object()) return m;
+    const auto& o = v.get_object();
+    m.dir = textOf(findKey(o, "dir"));
+    m.file = textOf(findKey(o, "file"));
+    m.copy = textOf(findKey(o, "copy"));
+    m.sent = textOf(findKey(o, "sent"));
+    const auto* p = findKey(o, "pending");
+    m.pending = p && p->is_bool() && p->get_bool();
+    return m;
+}
+
+void Persistence::writeMark(const Mark& m) {
+    const json::object o{{"dir", m.dir}, {"file", m.file}, {"sent", m.sent}, {"copy", m.copy}, {"pending", m.pending}};
+    core_.ports.storage.set(FILEMARK_KEY, json::serialize(o));
+}
+
+void Persistence::showNotice(const std::string& title, const std::string& message) {
+    notices_.push_back({title, message});
+    noticeWaits_ = 0;
+    // After the first painted frame, so that start-up draws the record first.
+    core_.ports.timers.afterFrame("notice", [this] { flushNotices(); });
+}
+
+void Persistence::flushNotices() {
+    if (notices_.empty()) return;
+    // The application-data path comes from the host shortly after start; wait for it a little.
+    if (core_.inHost() && isBlank(dataDir()) && appDataPath_.empty() && noticeWaits_++ < 20) {
+        core_.ports.timers.start("notice", 50, [this] { flushNotices(); });
+        return;
+    }
+    ConfirmOptions o;
+    o.title = notices_.size() == 1 ? notices_[0].first : "Hinweise zu den gespeicherten Daten";
+    for (const auto& [t, m] : notices_) o.message += (o.message.empty() ? "" : "\n\n") + m;
+    for (std::size_t at; (at = o.message.find(kFilePlaceholder)) != std::string::npos;)
+        o.message.replace(at, std::string_view(kFilePlaceholder).size(), dataFileLabel());
+    o.confirmText = "Verstanden";
+    o.cancelText = "Schließen";
+    notices_.clear();
+    core_.frame.uiConfirm(std::move(o), nullptr);
+}
+
+void Persistence::takeFileText(std::optional<std::string> fileText) {
+    const std::string dir = dataDir();
+    const Mark m = readMark();
+    const auto local = core_.ports.storage.get(STORAGE_KEY);
+    // The storage copy holds changes the file never confirmed, and it is still the copy this
+    // device wrote for this folder.
+    const bool localPending =
+        m.pending && m.dir == dir && local && !m.copy.empty() && hex(textHash(*local)) == m.copy;
+    mark_ = m;
+    const std::string fileHash = fileText ? hex(textHash(*fileText)) : std::string();
+    // The file is one this device wrote or read last (a write may have landed unanswered).
+    const bool fileIsOurs = !fileText || (!fileHash.empty() && (fileHash == m.file || fileHash == m.sent || fileHash == m.copy));
+    if (localPending && fileIsOurs && fileHash != m.copy) {
+        recoverLocal_ = true;  // the local changes are newer than the file and win
+        return;
+    }
+    if (!fileText) return;
+    if (localPending && !fileIsOurs) keepLocalCopy(*local);
+    mark_ = {dir, fileHash, std::string(), std::string(), false};
+    bootText_ = std::move(*fileText);
+    bootTextFromFile_ = true;
+}
+
+void Persistence::keepLocalCopy(const std::string& text) {
+    const std::string title = "Datendatei inzwischen geändert";
+    const std::string lead = "Die Datendatei wurde seit dem letzten Speichern auf diesem Gerät an anderer Stelle geändert; "
+                             "es gilt ihr Stand. ";
+    const std::string key = std::string(STORAGE_KEY) + "_lokal_" + stamp();
+    if (core_.ports.storage.set(key, text)) {
+        showNotice(title, lead + "Ihre Änderungen, die die Datei nicht mehr erreicht haben, sind unverändert im Speicher "
+                                 "dieses Geräts unter „" + key + "“ aufbewahrt.");
+        return;
+    }
+    core_.ports.host.invokeWithText(
+        "keep_copy", argsJson({{"dir", dataDir()}, {"stamp", stamp()}}), "data", std::make_shared<const std::string>(text),
+        [this, title, lead](bool ok, const std::string& value) {
+            auto name = ok ? replyText(value) : std::nullopt;
+            showNotice(title, lead + (name ? "Ihre Änderungen, die die Datei nicht mehr erreicht haben, sind unverändert als „" +
+                                                 *name + "“ neben der Datendatei aufbewahrt."
+                                           : std::string("Ihre Änderungen, die die Datei nicht mehr erreicht haben, konnten "
+                                                         "nicht aufbewahrt werden.")));
+        });
+}
+
 void Persistence::loadDataFile(std::function<void()> then) {
     if (!core_.inHost()) {
         then();
         return;
     }
-    core_.ports.host.invoke("load_db", argsJson({{"dir", dataDir()}}), [this, then](bool ok, const std::string& value) {
-        if (!ok) {
-            bootFileFailed_ = true;
-        } else if (auto text = replyText(value)) {
-            // The file wins; keep it in memory too in case the storage copy refuses it.
-            core_.ports.storage.set(STORAGE_KEY, *text);
-            bootText_ = std::move(*text);
-            bootGotFileText_ = true;
-        }
-        then();
-    });
+    core_.ports.host.invokeForText("load_db", argsJson({{"dir", dataDir()}}),
+                                   [this, then](bool ok, std::optional<std::string> text, const std::string& error) {
+                                       if (!ok) bootFileError_ = isBlank(error) ? std::string("unbekannter Fehler") : error;
+                                       else takeFileText(std::move(text));
+                                       then();
+                                   });
 }
 
 LoadResult Persistence::loadFromStorage() {
-    std::optional<std::string> text = bootText_ ? bootText_ : core_.ports.storage.get(STORAGE_KEY);
+    const bool fromFile = bootTextFromFile_;
+    std::optional<std::string> text = bootText_ ? std::move(bootText_) : core_.ports.storage.get(STORAGE_KEY);
     bootText_.reset();
-    const LoadResult r = loadState(core_.state, text ? std::optional<std::string_view>(*text) : std::nullopt,
-                                   core_.localTime());
-    if (r == LoadResult::Unreadable) {
-        if (core_.inHost() && bootGotFileText_) {
-            dataFileDamaged_ = true;
-        } else {
-            storageDamaged_ = true;
-            damagedStorageText_ = *text;
-        }
+    bootTextFromFile_ = false;
+    std::vector<std::string> dropped;
+    LoadResult r = loadState(core_.state, text ? std::optional<std::string_view>(*text) : std::nullopt, core_.localTime(),
+                             &dropped);
+    const bool damaged = r == LoadResult::Unreadable || !dropped.empty();
+    std::string why = r == LoadResult::Unreadable ? std::string("kein lesbarer Datensatz") : std::string();
+    if (!dropped.empty()) {
+        why = "Felder in unerwarteter Form: ";
+        for (std::size_t i = 0; i < dropped.size(); ++i) why += (i ? ", " : "") + dropped[i];
     }
-    if (core_.inHost() && bootFileFailed_) dataFileDamaged_ = true;
+    dataFileDamaged_ = storageDamaged_ = false;
+    if (fromFile) {
+        std::string opened = "Geöffnet ist der lesbare Teil der Datei.";
+        if (r != LoadResult::Unreadable) {
+            // The file wins; a copy that refuses it is no error, the file is authoritative.
+            const bool stored = core_.ports.storage.set(STORAGE_KEY, *text);
+            mark_.copy = stored ? mark_.file : std::string();
+            writeMark(mark_);
+        } else {
+            // A file that cannot be read never replaces the storage copy; that copy opens instead.
+            const auto local = core_.ports.storage.get(STORAGE_KEY);
+            r = local ? loadState(core_.state, std::string_view(*local), core_.localTime()) : LoadResult::Nothing;
+            opened = r == LoadResult::Merged ? "Geöffnet ist der zuletzt auf diesem Gerät gespeicherte Stand."
+                                             : "Geöffnet ist ein leerer Datenbestand.";
+        }
+        if (damaged) {
+            dataFileDamaged_ = true;
+            showNotice(r == LoadResult::Unreadable ? "Datendatei nicht lesbar" : "Datendatei nicht vollständig lesbar",
+                       "Die Datendatei „" + std::string(kFilePlaceholder) + "“ konnte nicht vollständig gelesen werden (" + why +
+                           "). Sie wurde nicht überschrieben: Vor dem ersten Speichern wird sie unverändert als "
+                           "„vds10100-data.unlesbar-<Zeitstempel>.json“ im selben Ordner aufbewahrt. " + opened);
+        }
+    } else if (damaged && text) {
+        storageDamaged_ = true;
+        damagedStorageText_ = std::move(*text);
+        showNotice(r == LoadResult::Unreadable ? "Gespeicherte Daten nicht lesbar" : "Gespeicherte Daten nicht vollständig lesbar",
+                   "Die gespeicherten Daten dieses Geräts konnten nicht vollständig gelesen werden (" + why +
+                       "). Sie wurden nicht überschrieben: Vor dem ersten Speichern werden sie unverändert unter „" +
+                       std::string(STORAGE_KEY) + "_unlesbar_<Zeitstempel>“ aufbewahrt. " +
+                       (r == LoadResult::Unreadable ? "Geöffnet ist ein leerer Datenbestand."
+                                                    : "Geöffnet ist der lesbare Teil der Daten."));
+    }
+    if (core_.inHost() && bootFileError_) {
+        dataFileDamaged_ = true;
+        showNotice("Datendatei nicht lesbar",
+                   "Die Datendatei „" + std::string(kFilePlaceholder) + "“ konnte nicht gelesen werden (" + *bootFileError_ +
+                       "). Sie wird nicht überschrieben: Vor dem ersten Speichern wird sie unverändert als "
+                       "„vds10100-data.unlesbar-<Zeitstempel>.json“ im selben Ordner aufbewahrt; ist das nicht möglich, "
+                       "wird nicht gespeichert.");
+        bootFileError_.reset();
+    }
     envelopeLocked_ = r == LoadResult::Envelope;
-    bootGotFileText_ = bootFileFailed_ = false;
+    if (envelopeLocked_)
+        showNotice("Daten gesperrt", "Die gespeicherten Daten sind verschlüsselt und konnten nicht geöffnet werden. Es "
+                                     "wird nichts überschrieben; Änderungen in dieser Sitzung werden nicht gespeichert.");
+    if (recoverLocal_) {
+        recoverLocal_ = false;
+        // After the first frame: start-up paints first, then the local changes go to the file.
+        core_.ports.timers.afterFrame("recover", [this] {
+            core_.frame.toast("Änderungen, die die Datendatei zuletzt nicht erreicht haben, werden jetzt nachgetragen.");
+            saveState();
+        });
+    }
     return r;
+}
+
+std::string Persistence::dataFileLabel() const {
+    std::string dir = dataDir();
+    if (isBlank(dir)) return appDataPath_.empty() ? std::string("vds10100-data.json") : appDataPath_;
+    const char sep = dir.find('/') != std::string::npos ? '/' : '\\';
+    while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    return dir + sep + "vds10100-data.json";
 }
 
 void Persistence::applySharedSettings(const std::string& dir, const std::string& editor) {
@@ -226,22 +511,36 @@ void Persistence::applySharedSettings(const std::string& dir, const std::string&
         core_.frame.toast("Nur in der Desktop-App wirksam");
         return;
     }
-    core_.ports.host.invoke("load_db", argsJson({{"dir", dir}}), [this](bool ok, const std::string& value) {
-        if (!ok) {
-            core_.frame.toast("Ordner konnte nicht gelesen werden");
-            return;
-        }
-        if (auto text = replyText(value)) {
-            core_.ports.storage.set(STORAGE_KEY, *text);
-            bootText_ = std::move(*text);
-            bootGotFileText_ = true;
-        }
-        loadFromStorage();
-        core_.refreshAfterStateChange();
-        updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
-        updateStoreMode();
-        core_.frame.toast("Gemeinsamer Ordner übernommen");
-    });
+    // The previous folder keeps its last file: nothing still on its way goes to the new one.
+    ++generation_;
+    unconfirmed_.reset();
+    core_.ports.timers.cancel("saveRetry");
+    retryMs_ = 0;
+    problem_.clear();
+    const std::uint64_t gen = generation_;
+    core_.ports.host.invokeForText(
+        "load_db", argsJson({{"dir", dir}}),
+        [this, gen, dir](bool ok, std::optional<std::string> text, const std::string& error) {
+            if (gen != generation_) return;
+            if (!ok) {
+                // Nothing was read: the first save keeps whatever lies there before writing.
+                dataFileDamaged_ = true;
+                core_.frame.toast("Ordner konnte nicht gelesen werden");
+                return;
+            }
+            if (text) {
+                mark_ = {dir, hex(textHash(*text)), std::string(), std::string(), false};
+                bootText_ = std::move(*text);
+                bootTextFromFile_ = true;
+            } else {
+                mark_ = {dir, std::string(), std::string(), std::string(), false};
+            }
+            loadFromStorage();
+            core_.refreshAfterStateChange();
+            updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
+            updateStoreMode();
+            core_.frame.toast("Gemeinsamer Ordner übernommen");
+        });
 }
 
 void Persistence::pickFolder() {

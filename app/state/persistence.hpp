@@ -1,10 +1,14 @@
 #pragma once
 // The save chain, the save indicator and header status, start-up loading and the shared
-// data folder. Every change is written at once (typing: 400 ms after the last keystroke).
+// data folder. Every change is written at once (typing: 400 ms after the last keystroke):
+// after the frame that shows it, one write to the host at a time, the newest text last.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/ports.hpp"
 #include "state/state.hpp"
 
 namespace meridal {
@@ -13,17 +17,29 @@ class Core;
 
 enum class SaveMode { Saving, Saved, Error };
 
+// Device-local record of what this device last knew of its data file (never in the record).
+inline constexpr const char* FILEMARK_KEY = "vds10100_filemark";
+
 class Persistence {
 public:
     explicit Persistence(Core& core) : core_(core) {}
 
+    // Indicator "saving" now; serialising and writing follow after the next painted frame.
     void saveState();
     void debounceSave();
+    // Serialises and writes now, without the indicator. False when the write was refused.
     bool persistState();
-    bool persistRaw(const std::string& text);
+    bool persistRaw(const SharedText& text);
     // Page unload / window close: cancel the debounce and write now. True when a save went to the host.
     bool flushOnUnload();
 
+    // Whether the newest change has reached the data file (in a plain browser: the storage copy).
+    enum class FileState { Written, Pending, Failed };
+    FileState fileState() const;
+    // The reason shown while saving fails ("" otherwise).
+    const std::string& saveProblem() const { return problem_; }
+
+    // "saved" means saved: while the data file has not confirmed the newest text it shows "saving".
     void setSaveIndicator(SaveMode mode);
     void updateHdrSaveStatus(SaveMode mode, std::optional<std::string> time);
     void updateStoreMode();
@@ -34,7 +50,8 @@ public:
     std::string editorName() const;
     void setEditorName(const std::string& name);
 
-    // Start-up: in the host the data file replaces the storage copy before `then` runs.
+    // Start-up: in the host the data file (or, with unwritten local changes, the storage copy)
+    // becomes the storage copy before `then` runs.
     void loadDataFile(std::function<void()> then);
     // Reads the storage copy into the record (init and after a folder change).
     LoadResult loadFromStorage();
@@ -56,21 +73,58 @@ public:
     void setAppDataPath(std::string p) { appDataPath_ = std::move(p); }
 
 private:
-    void writeDataFile(const std::string& text);
+    struct Text {
+        SharedText text;
+        std::uint64_t hash = 0;
+    };
+    struct Mark {
+        // Hashes of the file text this device last read or had confirmed, of the text last sent
+        // to it, and of the storage copy.
+        std::string dir, file, sent, copy;
+        bool pending = false;         // the storage copy holds changes the file has not confirmed
+    };
+    void runScheduledSave();
+    void show(SaveMode mode);
+    void fail(std::string reason);
+    void sendToFile(const Text& t);
+    void startAttempt();
+    void onFileAnswer(const Text& sent, bool ok, const std::string& reason, std::uint64_t generation);
+    void keepDamagedFile();
+    void keepLocalCopy(const std::string& text);
+    std::string dataFileLabel() const;
     bool keepDamagedStorageCopy();
+    Mark readMark() const;
+    void writeMark(const Mark& m);
+    void takeFileText(std::optional<std::string> fileText);
+    void showNotice(const std::string& title, const std::string& message);
+    void flushNotices();
     std::string stamp() const;
 
     Core& core_;
     std::optional<std::string> bootText_;
-    bool bootGotFileText_ = false;
-    bool bootFileFailed_ = false;
-    bool dataFileDamaged_ = false;   // the data file exists but could not be read
-    bool keepingCopy_ = false;       // the copy of the damaged file is being made
-    std::optional<std::string> heldText_;
+    bool bootTextFromFile_ = false;
+    std::optional<std::string> bootFileError_;  // load_db failed at start: the host's reason
+    bool recoverLocal_ = false;       // the storage copy won over the file at start
+    bool dataFileDamaged_ = false;    // the data file exists but could not be read (or lost fields)
+    bool keepingCopy_ = false;        // the copy of the damaged file is being made
     bool storageDamaged_ = false;
     std::string damagedStorageText_;
-    bool envelopeLocked_ = false;    // an encrypted record that this start could not open
+    bool envelopeLocked_ = false;     // an encrypted record that this start could not open
     std::string appDataPath_;
+
+    SaveMode shown_ = SaveMode::Saved;
+    bool scheduled_ = false;          // saveState waits for the frame
+    bool debouncing_ = false;
+    bool refused_ = false;            // the last write was refused (locked, no copy of damaged data)
+    bool downloadOffered_ = false;
+    std::vector<std::pair<std::string, std::string>> notices_;
+    int noticeWaits_ = 0;
+    std::string problem_;             // why the last write failed
+    std::optional<Text> unconfirmed_; // the newest text the data file has not confirmed
+    bool inFlight_ = false;
+    int retryMs_ = 0;
+    std::uint64_t generation_ = 0;    // bumped when the data folder changes
+    Mark mark_;
 };
 
 }  // namespace meridal

@@ -1,10 +1,12 @@
 #include "state/state.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 #include "shell/dates.hpp"
+#include "state/json_write.hpp"
 
 namespace meridal {
 namespace {
@@ -165,17 +167,43 @@ std::string mondayOfWeek(const LocalTime& t) {
 
 bool isEnvelope(const json::value& v) {
     if (!v.is_object()) return false;
-    const auto* f = findKey(v.get_object(), "format");
-    return f && f->is_string() && f->get_string() == ENVELOPE_FORMAT;
+    const auto& o = v.get_object();
+    const auto* f = findKey(o, "enc");
+    if (!f || !f->is_string() || f->get_string() != ENVELOPE_FORMAT) return false;
+    for (const char* k : {"ct", "iv", "salt"}) {
+        const auto* x = findKey(o, k);
+        if (!x || !x->is_string() || x->get_string().empty()) return false;
+    }
+    return true;
 }
 
 bool isEnvelopeText(std::string_view text) {
     json::error_code ec;
-    const json::value v = json::parse(text, ec);
+    const json::value v = json::parse(withoutBom(text), ec);
     return !ec && isEnvelope(v);
 }
 
-LoadResult loadState(State& s, std::optional<std::string_view> text, const LocalTime& t) {
+std::string_view withoutBom(std::string_view text) {
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+    return text;
+}
+
+namespace {
+// A value whose loss costs nothing: what a fresh record would hold anyway.
+bool emptyish(const json::value& v) {
+    if (v.is_object()) return v.get_object().empty();
+    if (v.is_array()) return v.get_array().empty();
+    return !truthy(v);
+}
+
+bool rightKind(std::string_view field, const json::value& v) {
+    if (field == "settings") return v.is_object();
+    return isListField(field) ? v.is_array() : v.is_object();
+}
+}  // namespace
+
+LoadResult loadState(State& s, std::optional<std::string_view> text, const LocalTime& t,
+                     std::vector<std::string>* dropped) {
     LoadResult result = LoadResult::Nothing;
     if (s.root.empty()) s.root = initialState();
     // Make sure every field exists, in its order, before anything is merged in.
@@ -185,7 +213,7 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
 
     if (text) {
         json::error_code ec;
-        json::value parsed = json::parse(*text, ec);
+        json::value parsed = json::parse(withoutBom(*text), ec);
         if (ec || !parsed.is_object()) {
             result = LoadResult::Unreadable;
         } else if (isEnvelope(parsed)) {
@@ -193,6 +221,10 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
         } else {
             result = LoadResult::Merged;
             auto& in = parsed.as_object();
+            if (dropped)
+                for (const char* f : kTopLevel)
+                    if (auto it = in.find(f); it != in.end() && !rightKind(f, it->value()) && !emptyish(it->value()))
+                        dropped->emplace_back(f);
             // Values are moved out of the parsed tree: records can be tens of megabytes.
             auto take = [&](const char* f, auto accept) {
                 auto it = in.find(f);
@@ -243,10 +275,11 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
     }
     if (!ki["enabled"].is_bool()) ki["enabled"] = true;
 
-    int zoom = 100;
+    // Clamped as a double: a huge stored value must not overflow on its way to int.
+    double zoom = 100;
     if (auto* z = findKey(st, "regZoom"))
-        if (auto n = parseIntLike(*z)) zoom = int(std::floor(*n / 10.0 + 0.5)) * 10;
-    st["regZoom"] = std::max(80, std::min(120, zoom));
+        if (auto n = parseIntLike(*z)) zoom = std::clamp(std::floor(*n / 10.0 + 0.5) * 10, 80.0, 120.0);
+    st["regZoom"] = int(zoom);
 
     ensureKunde(s);
 
@@ -261,5 +294,23 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
 }
 
 std::string serializeState(const State& s) { return json::serialize(s.root); }
+
+namespace {
+bool parses(std::string_view text) {
+    json::error_code ec;
+    json::parse(text, ec);
+    return !ec;
+}
+}  // namespace
+
+std::optional<std::string> serializeChecked(State& s) {
+    // The writer turns non-finite numbers (a stored -1e400 reads as -infinity) into null; only a
+    // text in which that happened is parsed back before it may be saved.
+    bool nonFinite = false;
+    std::string text = toJson(s.root, s.lastSavedSize + s.lastSavedSize / 16 + 64, &nonFinite);
+    if (nonFinite && !parses(text)) return std::nullopt;
+    s.lastSavedSize = text.size();
+    return text;
+}
 
 }  // namespace meridal

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/text.hpp"
 
@@ -27,6 +28,7 @@ inline constexpr const char* KI_DEFAULT_EMBED = "bge-m3";
 
 struct State {
     json::object root;
+    std::size_t lastSavedSize = 0;  // reserves the next saved text
 
     json::object& settings() { return root["settings"].as_object(); }
     const json::object& settings() const { return root.at("settings").as_object(); }
@@ -54,13 +56,20 @@ enum class LoadResult {
     Unreadable,  // text that is not a JSON object: ignored
 };
 
-// Parses and merges `text` into `s`, then normalises and migrates. Never throws.
-LoadResult loadState(State& s, std::optional<std::string_view> text, const LocalTime& t);
+// Parses and merges `text` into `s`, then normalises and migrates. Never throws. A leading
+// byte-order mark is accepted. `dropped` receives the top-level fields whose content was of
+// the wrong kind and is lost by the normalisation (an empty value of the wrong kind is not).
+LoadResult loadState(State& s, std::optional<std::string_view> text, const LocalTime& t,
+                     std::vector<std::string>* dropped = nullptr);
 
 bool isEnvelope(const json::value& v);
 bool isEnvelopeText(std::string_view text);
 
 std::string serializeState(const State& s);
+// The text to save: always parses back. Non-finite numbers are written as null; none when no
+// parsable text could be made.
+std::optional<std::string> serializeChecked(State& s);
+std::string_view withoutBom(std::string_view text);
 
 // Small typed readers that tolerate any kind.
 std::string textOf(const json::value* v);

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "shell/core.hpp"
+#include "state/json_write.hpp"
 
 namespace meridal {
 
@@ -23,13 +24,13 @@ Undo::Snapshot Undo::snapshot() {
         out.reserve(v.get_object().size());
         for (const auto& kv : v.get_object()) {
             std::string key(kv.key());
-            out.push_back({key, share(std::string(field) + "/" + key, json::serialize(kv.value()))});
+            out.push_back({key, share(std::string(field) + "/" + key, toJson(kv.value()))});
         }
     };
     parts("assessments", snap.assessments);
     parts("register", snap.register_);
     parts("docs", snap.docs);
-    snap.kunde = share("kunde", json::serialize(ensureKunde(s)));
+    snap.kunde = share("kunde", toJson(ensureKunde(s)));
     return snap;
 }
 
@@ -100,8 +101,7 @@ void Undo::restore(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const c
     Snapshot snap = std::move(from.back());
     from.pop_back();
     apply(snap);
-    core_.persist.persistState();
-    core_.persist.setSaveIndicator(SaveMode::Saved);
+    core_.persist.saveState();
     core_.refreshAfterStateChange();
     updateUndoUI();
     restoring_ = false;

@@ -1,6 +1,11 @@
 #include "window/main_window.hpp"
 
 #include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVariantList>
+
+#include <cstdio>
 #include <QFile>
 #include <QTimer>
 #include <QWebChannel>
@@ -20,6 +25,8 @@ namespace meridal::host {
 
 namespace {
 constexpr int kCloseWaitMs = 2000;
+constexpr int kPollMs = 100;
+constexpr int kPageAnswerMs = 1000;
 
 QWebEngineScript makeScript(const QString& name, const QString& source) {
     QWebEngineScript s;
@@ -66,6 +73,7 @@ MainWindow::MainWindow(QWebEngineProfile* profile) {
     page_->setWebChannel(channel);
     // window.close() from the page closes the window the same way the title bar does.
     connect(page_, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+    connect(bridge_, &Bridge::dataSaved, this, &MainWindow::onDataSaved);
     setCentralWidget(view_);
     resize(1320, 880);
     setMinimumSize(1024, 700);
@@ -80,14 +88,71 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (closing_) return;
     closing_ = true;
-    // Let the page write what is still pending, then wait (bounded) for that save to land.
-    connect(bridge_, &Bridge::dataSaved, this, &MainWindow::finishClose);
-    QTimer::singleShot(kCloseWaitMs, this, &MainWindow::finishClose);
+    asked_ = false;
+    // Let the page write what is still pending, then wait (bounded) until the data file has
+    // it. A write that failed, or one still missing when the wait ends, is asked about.
+    waitEnd_ = QDeadlineTimer(kCloseWaitMs);
     page_->runJavaScript(
         QStringLiteral("(typeof window.meridalFlush === 'function') ? !!window.meridalFlush() : false"),
         [this](const QVariant& pending) {
-            if (!pending.toBool()) finishClose();
+            if (!pending.toBool()) checkUnsaved(true);
+            else checkUnsaved(false);
         });
+    // A page that no longer answers cannot say what it still holds.
+    QTimer::singleShot(kCloseWaitMs + kPageAnswerMs, this, [this] {
+        if (closing_ && !closeReady_ && !asked_ && !checkAnswered_) askBeforeClosing(QString());
+    });
+}
+
+void MainWindow::onDataSaved() {
+    if (closing_ && !closeReady_) checkUnsaved(false);
+}
+
+// Asks the page whether a change has not reached its file. `final`: no further answer is to
+// be expected, so what is unsaved now is asked about at once.
+void MainWindow::checkUnsaved(bool final) {
+    if (!closing_ || closeReady_ || asked_) return;
+    checkAnswered_ = false;
+    page_->runJavaScript(
+        QStringLiteral("(typeof window.meridalUnsaved === 'function') ? "
+                       "[!!window.meridalUnsaved(), String(window.meridalSaveProblem ? window.meridalSaveProblem() : '')] "
+                       ": [false, '']"),
+        [this, final](const QVariant& v) {
+            checkAnswered_ = true;
+            if (!closing_ || closeReady_ || asked_) return;
+            const QVariantList r = v.toList();
+            const bool unsaved = !r.isEmpty() && r.at(0).toBool();
+            const QString problem = r.size() > 1 ? r.at(1).toString() : QString();
+            if (!unsaved) return finishClose();
+            if (!problem.isEmpty() || final || waitEnd_.hasExpired()) return askBeforeClosing(problem);
+            QTimer::singleShot(kPollMs, this, [this] { checkUnsaved(false); });
+        });
+}
+
+void MainWindow::askBeforeClosing(const QString& problem) {
+    if (asked_ || closeReady_) return;
+    asked_ = true;
+    QString text = QStringLiteral("Änderungen konnten nicht in die Datendatei geschrieben werden");
+    text += problem.isEmpty() ? QStringLiteral(" (das Speichern wurde nicht rechtzeitig bestätigt).")
+                              : QStringLiteral(" (%1).").arg(problem);
+    text += QStringLiteral(
+        "\n\nSie sind im Zwischenspeicher dieses Geräts erhalten und werden beim nächsten Start in die Datei "
+        "nachgetragen, wenn diese bis dahin nicht anderswo geändert wurde.\n\nTrotzdem schließen?");
+    bool close = false;
+    const QByteArray answer = qgetenv("MERIDAL_CLOSE_ANSWER");  // tests answer the question
+    if (!answer.isEmpty()) {
+        std::fprintf(stderr, "close-question: %s\n", text.toUtf8().constData());
+        close = answer == "close";
+    } else {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Meridal"), text, QMessageBox::NoButton, this);
+        QPushButton* closeBtn = box.addButton(QStringLiteral("Trotzdem schließen"), QMessageBox::DestructiveRole);
+        QPushButton* stay = box.addButton(QStringLiteral("Geöffnet lassen"), QMessageBox::RejectRole);
+        box.setDefaultButton(stay);
+        box.exec();
+        close = box.clickedButton() == closeBtn;
+    }
+    if (close) return finishClose();
+    closing_ = false;  // stays open; the page keeps retrying
 }
 
 void MainWindow::finishClose() {

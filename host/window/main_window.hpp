@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QMainWindow>
 
 class QWebEngineView;
@@ -18,6 +19,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void onDataSaved();
+    void checkUnsaved(bool final);
+    void askBeforeClosing(const QString& problem);
     void finishClose();
 
     QWebEngineView* view_;
@@ -25,6 +29,9 @@ private:
     Bridge* bridge_;
     bool closing_ = false;
     bool closeReady_ = false;
+    bool asked_ = false;
+    bool checkAnswered_ = true;
+    QDeadlineTimer waitEnd_;
 };
 
 // The persistent browser profile (web storage survives restarts), with the asset scheme

@@ -12,8 +12,11 @@ test('closing the window waits for the save the page still had pending', async (
     await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
     // The page answers the flush with a save that lands only 400 ms later.
     await host.page.evaluate(() => {
+      let written = false;
+      window.meridalUnsaved = () => !written;
       window.meridalFlush = () => {
-        setTimeout(() => window.meridalHost.invoke('save_db', { data: '{"zuletzt":"kurz vor dem Schließen getippt"}' }), 400);
+        setTimeout(() => window.meridalHost.invoke('save_db', { data: '{"zuletzt":"kurz vor dem Schließen getippt"}' })
+          .then(() => { written = true; }), 400);
         return true;
       };
     });
@@ -29,17 +32,42 @@ test('closing the window waits for the save the page still had pending', async (
   }
 });
 
-test('closing gives up waiting after about two seconds', async () => {
-  const host = await launchHost();
+test('a save that does not land within about two seconds is asked about before closing', async () => {
+  const host = await launchHost({ MERIDAL_CLOSE_ANSWER: 'close' });
   try {
     await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
-    await host.page.evaluate(() => { window.meridalFlush = () => true; });  // promises a save that never comes
+    await host.page.evaluate(() => {
+      window.meridalFlush = () => true;  // promises a save that never comes
+      window.meridalUnsaved = () => true;
+    });
     const t0 = Date.now();
     host.page.evaluate(() => window.close()).catch(() => {});
     const code = await Promise.race([host.exited, sleep(6000).then(() => 'läuft noch')]);
     const waited = Date.now() - t0;
     assert.equal(code, 0);
     assert.ok(waited >= 1800 && waited < 5000, `waited ${waited} ms`);
+    assert.match(host.output(), /close-question: Änderungen konnten nicht in die Datendatei geschrieben werden \(das Speichern wurde nicht rechtzeitig bestätigt\)/);
+  } finally {
+    await host.close();
+  }
+});
+
+test('after a failed final save the window stays open unless the user confirms', async () => {
+  const host = await launchHost({ MERIDAL_CLOSE_ANSWER: 'stay' });
+  try {
+    await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+    await host.page.evaluate(() => {
+      window.meridalUnsaved = () => true;
+      window.meridalSaveProblem = () => 'Datei konnte nicht gespeichert werden: Datenträger voll';
+    });
+    const t0 = Date.now();
+    host.page.evaluate(() => window.close()).catch(() => {});
+    await waitFor(() => /close-question/.test(host.output()), 5000, 'Rückfrage');
+    assert.ok(Date.now() - t0 < 1500, 'a known failure is asked about at once');
+    assert.match(host.output(), /\(Datei konnte nicht gespeichert werden: Datenträger voll\)/);
+    await sleep(500);
+    assert.equal(host.proc.exitCode, null, 'the window stays open');
+    assert.equal(await host.page.evaluate(() => document.documentElement.dataset.ready), '1');
   } finally {
     await host.close();
   }

@@ -1,5 +1,7 @@
 #include "fakes/fake_ports.hpp"
 
+#include <algorithm>
+
 namespace meridal::test {
 
 void FakeTimers::advance(std::int64_t ms) {
@@ -19,12 +21,43 @@ void FakeTimers::advance(std::int64_t ms) {
     clock.now = end;
 }
 
+void FakeTimers::flushFrames() {
+    std::vector<std::pair<std::uint64_t, std::string>> due;
+    for (const auto& [name, p] : pending)
+        if (p.frame) due.emplace_back(p.seq, name);
+    std::sort(due.begin(), due.end());
+    for (const auto& [seq, name] : due) {
+        auto it = pending.find(name);
+        if (it == pending.end() || it->second.seq != seq) continue;
+        auto fn = std::move(it->second.fn);
+        pending.erase(it);
+        if (fn) fn();
+    }
+}
+
+void FakeHost::Call::answer(bool ok, const std::string& value) const {
+    if (done) done(ok, value);
+    if (textDone) {
+        if (!ok) return textDone(false, std::nullopt, value);
+        textDone(true, replyText(value), std::string());
+    }
+}
+
+void FakeHost::invokeWithText(std::string_view op, std::string_view args, std::string_view key, const SharedText& text,
+                              Callback done) {
+    json::object o = json::parse(args).as_object();
+    o[key] = *text;
+    record({std::string(op), json::serialize(o), std::move(done), nullptr, text});
+}
+
 EventResult TestApp::event(const std::string& type, std::vector<EventNode> chain, std::optional<std::string> value) {
     Event e;
     e.type = type;
     e.chain = std::move(chain);
     e.value = std::move(value);
-    return core->onEvent(e);
+    const EventResult r = core->onEvent(e);
+    if (framesAfterEvents) timers.flushFrames();
+    return r;
 }
 
 EventResult TestApp::key(const std::string& key, bool ctrl, bool shift, bool editable) {
@@ -34,7 +67,9 @@ EventResult TestApp::key(const std::string& key, bool ctrl, bool shift, bool edi
     e.ctrl = ctrl;
     e.shift = shift;
     e.editable = editable;
-    return core->onEvent(e);
+    const EventResult r = core->onEvent(e);
+    if (framesAfterEvents) timers.flushFrames();
+    return r;
 }
 
 std::string TestApp::toast() const {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct FakeTimers final : Timers {
         std::int64_t due;
         std::uint64_t seq;
         std::function<void()> fn;
+        bool frame = false;
     };
     FakeClock& clock;
     std::map<std::string, Pending, std::less<>> pending;
@@ -31,12 +33,18 @@ struct FakeTimers final : Timers {
     void start(std::string_view name, int ms, std::function<void()> fn) override {
         pending[std::string(name)] = {clock.now + ms, seq++, std::move(fn)};
     }
+    // A frame passes at the current time: `advance` (by any amount, 0 too) runs it.
+    void afterFrame(std::string_view name, std::function<void()> fn) override {
+        pending[std::string(name)] = {clock.now, seq++, std::move(fn), true};
+    }
     void cancel(std::string_view name) override {
         if (auto it = pending.find(name); it != pending.end()) pending.erase(it);
     }
     bool has(std::string_view name) const { return pending.find(name) != pending.end(); }
     // Moves the clock forward, firing due timers in time order.
     void advance(std::int64_t ms);
+    // One painted frame: runs what waited for it (not what those callbacks schedule anew).
+    void flushFrames();
 };
 
 struct FakeDom final : Dom {
@@ -101,26 +109,43 @@ struct FakeDom final : Dom {
 
 struct FakeHost final : Host {
     struct Call {
-        std::string op, args;
+        std::string op, args;  // args hold a separately passed text too
         Callback done;
+        TextCallback textDone;
+        SharedText text;       // the text passed apart from args, if any
+        // Answers the call as the bridge would: (ok, valueJson) or, on failure, (false, reason).
+        void answer(bool ok, const std::string& value) const;
     };
     bool isPresent = false;
     std::vector<Call> calls;
-    // When set, answers every call at once: (op, args) → (ok, valueJson).
+    // When set, answers every call at once: (op, args) → (ok, valueJson or failure reason).
     std::function<std::pair<bool, std::string>(const std::string&, const std::string&)> responder;
+    // Operations the responder leaves unanswered: the test answers them through `calls`.
+    std::set<std::string, std::less<>> held;
     bool present() const override { return isPresent; }
     void invoke(std::string_view op, std::string_view args, Callback done) override {
-        calls.push_back({std::string(op), std::string(args), done});
-        if (responder) {
-            auto [ok, v] = responder(std::string(op), std::string(args));
-            if (done) done(ok, v);
-        }
+        record({std::string(op), std::string(args), std::move(done), nullptr, nullptr});
+    }
+    void invokeWithText(std::string_view op, std::string_view args, std::string_view key, const SharedText& text,
+                        Callback done) override;
+    void invokeForText(std::string_view op, std::string_view args, TextCallback done) override {
+        record({std::string(op), std::string(args), nullptr, std::move(done), nullptr});
     }
     std::vector<const Call*> callsOf(const std::string& op) const {
         std::vector<const Call*> r;
         for (const auto& c : calls)
             if (c.op == op) r.push_back(&c);
         return r;
+    }
+
+private:
+    void record(Call c) {
+        calls.push_back(std::move(c));
+        if (responder && !held.count(calls.back().op)) {
+            const Call copy = calls.back();  // the callback may record further calls
+            auto [ok, v] = responder(copy.op, copy.args);
+            copy.answer(ok, v);
+        }
     }
 };
 
@@ -242,6 +267,8 @@ struct TestApp {
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
+    // Like the browser, a frame is painted after every event the helpers below send.
+    bool framesAfterEvents = true;
     Core& make() {
         core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
                                            clipboard, opener, richText, fileChooser});

@@ -38,6 +38,7 @@ TEST(Persistence, FullBrowserStorageIsReportedButNotInTheHost) {
     Core& b = browser.boot();
     browser.storage.full = true;
     b.persist.saveState();
+    browser.timers.flushFrames();
     EXPECT_EQ(browser.toast(), "Speichern fehlgeschlagen (Speicher voll?)");
     EXPECT_EQ(browser.dom.text["#saveIndicator"], "Nicht gespeichert");
     EXPECT_EQ(browser.dom.text["#hdrSaveText"], "Nicht gespeichert (Speicher voll?)");
@@ -47,26 +48,28 @@ TEST(Persistence, FullBrowserStorageIsReportedButNotInTheHost) {
     Core& h = host.boot();
     host.storage.full = true;
     h.persist.saveState();
+    host.timers.flushFrames();
     EXPECT_EQ(host.toast(), "");
     EXPECT_EQ(host.dom.text["#saveIndicator"].rfind("Gespeichert ✓ ", 0), 0u);
     EXPECT_EQ(saveDbCalls(host), 1);
 }
 
-TEST(Persistence, EveryTargetGetsTheSameTextAndHostFailuresAreIgnored) {
+TEST(Persistence, EveryTargetGetsTheSameTextAfterTheFrame) {
     TestApp t(true);
-    t.host.responder = [](const std::string& op, const std::string&) {
-        return op == "save_db" ? std::pair{false, std::string("Zugriff verweigert")} : std::pair{true, std::string("null")};
-    };
+    t.host.responder = [](const std::string&, const std::string&) { return std::pair{true, std::string("null")}; };
     Core& c = t.boot();
     t.storage.items["vds10100_datadir"] = "/srv/isms";
     c.state.settings()["search"] = "Prüfung";
     c.persist.saveState();
+    EXPECT_EQ(saveDbCalls(t), 0) << "the click's frame comes first";
+    EXPECT_EQ(t.dom.text["#saveIndicator"], "Speichert…");
+    t.timers.flushFrames();
     const auto saves = t.host.callsOf("save_db");
     ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(argOf(saves[0]->args, "data"), t.storedRecord());
+    EXPECT_EQ(*saves[0]->text, t.storedRecord());
     EXPECT_EQ(argOf(saves[0]->args, "dir"), "/srv/isms");
-    EXPECT_EQ(t.toast(), "");
     EXPECT_EQ(t.dom.text["#saveIndicator"].rfind("Gespeichert ✓ ", 0), 0u);
+    EXPECT_EQ(c.persist.fileState(), Persistence::FileState::Written);
 }
 
 TEST(Persistence, ReadOnlyKeepsTheLocalCopyButNeverWritesTheSharedFile) {
@@ -76,6 +79,7 @@ TEST(Persistence, ReadOnlyKeepsTheLocalCopyButNeverWritesTheSharedFile) {
     c.persist.readOnly = true;
     c.state.settings()["search"] = "nur lokal";
     c.persist.saveState();
+    t.timers.flushFrames();
     EXPECT_EQ(saveDbCalls(t), 0);
     EXPECT_NE(t.storedRecord().find("nur lokal"), std::string::npos);
     EXPECT_EQ(t.dom.text["#saveIndicator"].rfind("Gespeichert ✓ ", 0), 0u);
@@ -106,16 +110,29 @@ TEST(Persistence, AnUnreadableDataFileIsKeptBeforeItIsOverwritten) {
                              : std::pair{false, std::string("Datenträger voll")};
         return std::pair{true, std::string("null")};
     };
+    t.storage.items[STORAGE_KEY] = R"({"settings":{"search":"letzter lokaler Stand"}})";
     Core& c = t.boot();
     EXPECT_TRUE(c.persist.dataFileDamaged());
+    t.timers.advance(1000);
+    // Said at once, until dismissed, and the local copy was neither replaced nor lost.
+    const std::string& notice = t.dom.html["confirmRoot"];
+    EXPECT_NE(notice.find("konnte nicht vollständig gelesen werden"), std::string::npos);
+    EXPECT_NE(notice.find("nicht überschrieben"), std::string::npos);
+    EXPECT_NE(notice.find("vds10100-data.unlesbar-"), std::string::npos);
+    EXPECT_EQ(c.state.settings().at("search"), "letzter lokaler Stand");
+    EXPECT_EQ(t.storedRecord(), R"({"settings":{"search":"letzter lokaler Stand"}})");
     c.persist.saveState();
+    t.timers.flushFrames();
     EXPECT_EQ(saveDbCalls(t), 0) << "no write over a file that could not be kept";
     EXPECT_NE(t.toast().find("nicht überschrieben"), std::string::npos);
+    EXPECT_EQ(t.dom.text["#saveIndicator"], "Nicht gespeichert");
     keepWorks = true;
     c.persist.saveState();
+    t.timers.flushFrames();
     EXPECT_EQ(saveDbCalls(t), 1);
     EXPECT_NE(t.toast().find("vds10100-data.unlesbar-20251215-130000.json"), std::string::npos);
     c.persist.saveState();
+    t.timers.flushFrames();
     EXPECT_EQ(int(t.host.callsOf("keep_unreadable").size()), 2) << "kept once, then written normally";
     EXPECT_EQ(saveDbCalls(t), 2);
 }
@@ -126,6 +143,7 @@ TEST(Persistence, AnUnreadableStorageCopyIsKeptInTheBrowser) {
     Core& c = t.boot();
     EXPECT_TRUE(c.persist.storageDamaged());
     c.persist.saveState();
+    t.timers.flushFrames();
     bool kept = false;
     for (const auto& [k, v] : t.storage.items)
         if (k.rfind(std::string(STORAGE_KEY) + "_unlesbar_", 0) == 0) kept = v == "{\"settings\":{\"group\":";
@@ -135,13 +153,18 @@ TEST(Persistence, AnUnreadableStorageCopyIsKeptInTheBrowser) {
     EXPECT_NO_THROW(json::parse(t.storedRecord()));
 }
 
-TEST(Persistence, AnEncryptedRecordThatWasNotOpenedIsNeverOverwritten) {
+TEST(Persistence, AnEncryptedRecordThatWasNotOpenedIsNeverOverwrittenAndSaysWhy) {
     TestApp t;
-    const std::string envelope = R"({"format":"vds-aes-gcm-1","salt":"AA==","iv":"AA==","data":"AA=="})";
+    const std::string envelope =
+        R"({"enc":"vds-aes-gcm-1","kdf":"PBKDF2-SHA256","iter":210000,"salt":"AA==","iv":"AA==","ct":"AA=="})";
     t.storage.items[STORAGE_KEY] = envelope;
     Core& c = t.boot();
     c.persist.saveState();
+    t.timers.flushFrames();
     EXPECT_EQ(t.storedRecord(), envelope);
+    EXPECT_EQ(t.dom.text["#hdrSaveText"],
+              "Gesperrt: Verschlüsselte Daten konnten nicht geöffnet werden – es wird nichts überschrieben");
+    EXPECT_EQ(c.persist.fileState(), Persistence::FileState::Failed);
 }
 
 TEST(Persistence, FlushOnUnloadWritesThePendingTypingAtOnce) {

@@ -48,7 +48,9 @@ TEST(StateModel, NormalisesSettingsValues) {
         int want;
     };
     for (const Case& c : std::vector<Case>{{"\"115\"", 120}, {"\"74\"", 80}, {"\"abc\"", 100}, {"95", 100},
-                                           {"104.9", 100}, {"\"130px\"", 120}, {"null", 100}}) {
+                                           {"104.9", 100}, {"\"130px\"", 120}, {"null", 100},
+                                           {"\"99999999999999999999\"", 120}, {"1e11", 120},
+                                           {"\"-99999999999999999999\"", 80}, {"-1e400", 100}}) {
         State s = loaded(R"({"settings":{"regZoom":)" + c.zoom + "}}");
         EXPECT_EQ(s.settings().at("regZoom"), c.want) << c.zoom;
     }
@@ -106,9 +108,14 @@ TEST(StateModel, UnreadableTextAndEnvelopesLeaveTheRecordAlone) {
     const std::string before = serializeState(s);
     EXPECT_EQ(loadState(s, std::string_view("{\"settings\":"), kNow), LoadResult::Unreadable);
     EXPECT_EQ(loadState(s, std::string_view("[1,2]"), kNow), LoadResult::Unreadable);
-    EXPECT_EQ(loadState(s, std::string_view(R"({"format":"vds-aes-gcm-1","settings":{"group":"vds"}})"), kNow),
+    EXPECT_EQ(loadState(s, std::string_view(R"({"enc":"vds-aes-gcm-1","kdf":"PBKDF2-SHA256","iter":210000,)"
+                                             R"("salt":"AA==","iv":"AA==","ct":"AA==","settings":{"group":"vds"}})"),
+                        kNow),
               LoadResult::Envelope);
     EXPECT_EQ(serializeState(s), before);
+    // Only the complete envelope counts; anything else is read as a record.
+    EXPECT_FALSE(isEnvelopeText(R"({"enc":"vds-aes-gcm-1","salt":"","iv":"AA==","ct":"AA=="})"));
+    EXPECT_TRUE(isEnvelopeText("\xEF\xBB\xBF" R"({"enc":"vds-aes-gcm-1","salt":"AA==","iv":"AA==","ct":"AA=="})"));
 }
 
 TEST(StateModel, AuditTrailIsCappedAtLoad) {

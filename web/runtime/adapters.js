@@ -48,7 +48,6 @@ function copyByCommand(text) {
   return ok;
 }
 
-const decoder = new TextDecoder();
 
 // Elements by selector, looked up once per patch: "#id" by id, everything else by query.
 function finder() {
@@ -180,6 +179,35 @@ export function applyPatch(text) {
 export function createRuntime(getCore) {
   const timers = new Map();
   const tracked = new Map();  // CSS variable → ResizeObserver
+  const frames = new Map();
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  const slots = new Map();  // texts waiting for the core: 0 = storage value, else a host call id
+  let held = null;          // the decoded shared text (the record) while the core hands it on
+  const storeText = (key, value) => {
+    try {
+      window.localStorage.setItem(key, value);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  const callHost = (op, argsJson, extra, done) => {
+    let args;
+    try {
+      args = JSON.parse(argsJson || '{}');
+    } catch {
+      done(false, 'Ungültige Argumente');
+      return;
+    }
+    if (extra) args[extra[0]] = extra[1];
+    const host = window.meridalHost;
+    if (!host) {
+      done(false, 'Kein Desktop-Programm');
+      return;
+    }
+    host.invoke(op, args).then((v) => done(true, v), (e) => done(false, String((e && e.message) || e)));
+  };
   return {
     applyPatch(view) { applyPatch(decoder.decode(view)); },
     measureHeight(sel) {
@@ -250,21 +278,29 @@ export function createRuntime(getCore) {
       input.addEventListener('cancel', () => answer(false, ''));
       input.click();
     },
-    storageGet(key) {
+    // Texts travel as UTF-8 bytes in Wasm memory (see the Wasm adapters): one decoder for
+    // views of the core's strings, encodeInto for texts going in. BOMs stay as they are.
+    storageFetch(key) {
       try {
-        return window.localStorage.getItem(key);
+        const v = window.localStorage.getItem(key);
+        if (v === null) return -1;
+        slots.set(0, v);
+        return v.length;
       } catch {
-        return null;
+        return -1;
       }
     },
-    storageSet(key, value) {
-      try {
-        window.localStorage.setItem(key, value);
-        return true;
-      } catch {
-        return false;
-      }
+    encodeSlot(slot, from, view) {
+      const text = slots.get(slot) || '';
+      const { read, written } = encoder.encodeInto(from ? text.substring(from) : text, view);
+      return [read, written];
     },
+    dropSlot(slot) { slots.delete(slot); },
+    storageSlot(text) { slots.set(0, text); },  // the benchmark's record, read like a storage value
+    holdText(view) { held = decoder.decode(view); },
+    releaseText() { held = null; },
+    storageSetBytes(key, view) { return storeText(key, decoder.decode(view)); },
+    storageSetHeld(key) { return held !== null && storeText(key, held); },
     storageRemove(key) {
       try {
         window.localStorage.removeItem(key);
@@ -337,22 +373,20 @@ export function createRuntime(getCore) {
       return typeof window.meridalHost === 'object' && window.meridalHost !== null;
     },
     hostInvoke(callId, op, argsJson) {
-      let args;
-      try {
-        args = JSON.parse(argsJson || '{}');
-      } catch {
-        getCore().hostReply(callId, false, 'Ungültige Argumente');
-        return;
-      }
-      const host = window.meridalHost;
-      if (!host) {
-        getCore().hostReply(callId, false, 'Kein Desktop-Programm');
-        return;
-      }
-      host.invoke(op, args).then(
-        (v) => getCore().hostReply(callId, true, JSON.stringify(v === undefined ? null : v)),
-        (e) => getCore().hostReply(callId, false, String((e && e.message) || e)),
-      );
+      callHost(op, argsJson, null, (ok, v) => getCore().hostReply(callId, ok, ok ? JSON.stringify(v === undefined ? null : v) : v));
+    },
+    // The held text goes into the arguments as `key`, never through a JSON text of ours.
+    hostInvokeHeld(callId, op, argsJson, key) {
+      callHost(op, argsJson, [key, held], (ok, v) => getCore().hostReply(callId, ok, ok ? JSON.stringify(v === undefined ? null : v) : v));
+    },
+    // A reply that is one text stays a string: the core reads it from its slot.
+    hostInvokeText(callId, op, argsJson) {
+      callHost(op, argsJson, null, (ok, v) => {
+        if (!ok) return getCore().hostReplyText(callId, false, -1, v);
+        if (typeof v !== 'string') return getCore().hostReplyText(callId, true, -1, '');
+        slots.set(callId, v);
+        getCore().hostReplyText(callId, true, v.length, '');
+      });
     },
     setTimer(id, ms) {
       timers.set(id, setTimeout(() => {
@@ -360,9 +394,33 @@ export function createRuntime(getCore) {
         getCore().timerFired(id);
       }, ms));
     },
+    // After the next painted frame: an animation frame, then a task. A hidden page paints no
+    // frames, so a timeout stands in for it.
+    setFrameTimer(id) {
+      const f = { raf: 0, to: 0, done: false };
+      const fire = () => {
+        if (f.done) return;
+        f.done = true;
+        cancelAnimationFrame(f.raf);
+        clearTimeout(f.to);
+        f.to = setTimeout(() => {
+          frames.delete(id);
+          getCore().timerFired(id);
+        }, 0);
+      };
+      f.raf = requestAnimationFrame(fire);
+      f.to = setTimeout(fire, 250);
+      frames.set(id, f);
+    },
     clearTimer(id) {
       clearTimeout(timers.get(id));
       timers.delete(id);
+      const f = frames.get(id);
+      if (f) {
+        cancelAnimationFrame(f.raf);
+        clearTimeout(f.to);
+        frames.delete(id);
+      }
     },
     now() { return Date.now(); },
     utcOffsetMinutes(ms) { return -new Date(ms).getTimezoneOffset(); },

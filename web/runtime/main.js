@@ -36,6 +36,7 @@ function enter(fn) {
 const api = {
   dispatchEvent: (json) => enter(() => core.dispatchEvent(json)),
   hostReply: (id, ok, value) => enter(() => core.hostReply(id, ok, value)),
+  hostReplyText: (id, ok, units, error) => enter(() => core.hostReplyText(id, ok, units, error)),
   timerFired: (id) => enter(() => core.timerFired(id)),
   asyncReply: (id, ok, payload) => enter(() => core.asyncReply(id, ok, payload)),
   flush: () => enter(() => core.flush()),
@@ -73,13 +74,29 @@ async function boot() {
     installEventListeners(getCore);
     // The host calls this while the window closes; true = a save is on its way.
     window.meridalFlush = () => !!api.flush();
+    // True while a change has not reached its file (the host asks before closing);
+    // meridalSaveProblem() names why the last write failed ('' when none did).
+    window.meridalUnsaved = () => {
+      const v = enter(() => core.unsaved());
+      return v === undefined ? true : !!v;  // busy: not known to be written
+    };
+    window.meridalSaveProblem = () => enter(() => core.saveProblem()) || '';
     window.addEventListener('pagehide', () => api.flush());
     api.start();
     if (new URLSearchParams(location.search).has('bench')) {
       // Only for the benchmark page: the real load, save and undo paths, timed from outside.
       window.meridalBench = {
-        load: (text) => enter(() => core.benchLoad(text)),
+        load: (text) => enter(() => {
+          runtime.storageSlot(text);
+          core.benchLoad(text.length);
+        }),
         save: () => enter(() => core.benchSave()),
+        // The host's path: resolves once the data file confirmed the write.
+        saveToFile: () => new Promise((resolve) => {
+          enter(() => core.benchSave());
+          const poll = () => (window.meridalUnsaved() ? setTimeout(poll, 0) : resolve());
+          poll();
+        }),
         undo: (steps) => enter(() => core.benchUndo(steps)),
       };
     }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base64.hpp"
@@ -135,15 +136,66 @@ void flushDom() {
     if (WasmDom::current) WasmDom::current->flush();
 }
 
+// Texts cross between the core and the page as UTF-8 bytes in Wasm memory: the page encodes
+// straight into a buffer of ours (TextEncoder.encodeInto) and decodes a view of our string
+// with one TextDecoder, instead of the bindings' character-by-character copies.
+// A text the page keeps for us under `slot` (a storage value or a host reply), moved into a
+// string of its UTF-8 bytes; `units` is its length in UTF-16 code units.
+std::string takeText(int slot, int units) {
+    std::string out;
+    out.resize(std::size_t(units) + std::size_t(units) / 8 + 16);
+    std::size_t written = 0;
+    int read = 0;
+    for (;;) {
+        val r = runtime().call<val>("encodeSlot", slot, read,
+                                    val(emscripten::typed_memory_view(out.size() - written,
+                                                                      reinterpret_cast<unsigned char*>(out.data() + written))));
+        read += r[0].as<int>();
+        written += r[1].as<std::size_t>();
+        if (read >= units) break;
+        out.resize(written + std::size_t(units - read) * 3 + 16);
+    }
+    out.resize(written);
+    runtime().call<void>("dropSlot", slot);
+    return out;
+}
+
+val bytesView(std::string_view v) {
+    return val(emscripten::typed_memory_view(v.size(), reinterpret_cast<const unsigned char*>(v.data())));
+}
+
+// The page holds one decoded shared text (the record) for the storage copy and save_db.
+class HeldText {
+public:
+    void hold(const SharedText& t) {
+        if (t == held_) return;
+        runtime().call<void>("holdText", bytesView(*t));
+        held_ = t;
+    }
+    void release() {
+        if (!held_) return;
+        held_.reset();
+        runtime().call<void>("releaseText");
+    }
+
+private:
+    SharedText held_;
+};
+HeldText heldText;
+
 class WasmStorage final : public Storage {
 public:
     std::optional<std::string> get(std::string_view key) override {
-        val v = runtime().call<val>("storageGet", s(key));
-        if (v.isNull() || v.isUndefined()) return std::nullopt;
-        return v.as<std::string>();
+        const int units = runtime().call<int>("storageFetch", s(key));
+        if (units < 0) return std::nullopt;
+        return takeText(0, units);
     }
     bool set(std::string_view key, std::string_view value) override {
-        return runtime().call<bool>("storageSet", s(key), s(value));
+        return runtime().call<bool>("storageSetBytes", s(key), bytesView(value));
+    }
+    bool setShared(std::string_view key, const SharedText& value) override {
+        heldText.hold(value);
+        return runtime().call<bool>("storageSetHeld", s(key));
     }
     void remove(std::string_view key) override { runtime().call<void>("storageRemove", s(key)); }
 };
@@ -242,12 +294,28 @@ public:
 
 
 
+// Host calls answered with one large text, by call id.
+std::map<int, Host::TextCallback> textCalls;
+int nextTextCall = 1;
+
 class WasmHost final : public Host {
 public:
     bool present() const override { return runtime().call<bool>("hostPresent"); }
     void invoke(std::string_view op, std::string_view argsJson, Callback done) override {
         const int id = asyncCalls.add(std::move(done));
         runtime().call<void>("hostInvoke", id, std::string(op), std::string(argsJson));
+    }
+    void invokeWithText(std::string_view op, std::string_view argsJson, std::string_view key, const SharedText& text,
+                        Callback done) override {
+        const int id = asyncCalls.add(std::move(done));
+        heldText.hold(text);
+        runtime().call<void>("hostInvokeHeld", id, s(op), s(argsJson), s(key));
+        heldText.release();
+    }
+    void invokeForText(std::string_view op, std::string_view argsJson, TextCallback done) override {
+        const int id = nextTextCall++;
+        textCalls[id] = std::move(done);
+        runtime().call<void>("hostInvokeText", id, s(op), s(argsJson));
     }
 };
 
@@ -259,6 +327,13 @@ public:
         byName_[std::string(name)] = id;
         fns_[id] = {std::string(name), std::move(fn)};
         runtime().call<void>("setTimer", id, ms);
+    }
+    void afterFrame(std::string_view name, std::function<void()> fn) override {
+        cancel(name);
+        const int id = next_++;
+        byName_[std::string(name)] = id;
+        fns_[id] = {std::string(name), std::move(fn)};
+        runtime().call<void>("setFrameTimer", id);
     }
     void cancel(std::string_view name) override {
         auto it = byName_.find(std::string(name));
@@ -339,11 +414,25 @@ bool flush() {
     PatchOnReturn p;
     return core ? core->core.flush() : false;
 }
+bool unsaved() { return core && core->core.persist.fileState() != Persistence::FileState::Written; }
+std::string saveProblem() { return core ? core->core.persist.saveProblem() : std::string(); }
 void asyncReply(int id, bool ok, const std::string& payload) {
     PatchOnReturn p;
     if (core) asyncCalls.reply(id, ok, payload);
 }
-void benchLoad(const std::string& text) { core->core.benchmarkLoad(text); }
+// A host reply of one text: the page holds it under the call id (units ≥ 0) or had none (-1).
+void hostReplyText(int id, bool ok, int units, const std::string& error) {
+    PatchOnReturn p;
+    auto it = textCalls.find(id);
+    if (it == textCalls.end()) return;
+    auto done = std::move(it->second);
+    textCalls.erase(it);
+    std::optional<std::string> text;
+    if (ok && units >= 0) text = takeText(id, units);
+    if (core && done) done(ok, std::move(text), error);
+}
+// The benchmark's record, handed over like a storage copy (slot 0).
+void benchLoad(int units) { core->core.benchmarkLoad(takeText(0, units)); }
 bool benchSave() { return core->core.benchmarkSave(); }
 double benchUndo(int steps) { return double(core->core.benchmarkUndo(steps)); }
 
@@ -356,7 +445,10 @@ EMSCRIPTEN_BINDINGS(meridal_core) {
     emscripten::function("hostReply", &meridal::hostReply);
     emscripten::function("timerFired", &meridal::timerFired);
     emscripten::function("flush", &meridal::flush);
+    emscripten::function("unsaved", &meridal::unsaved);
+    emscripten::function("saveProblem", &meridal::saveProblem);
     emscripten::function("asyncReply", &meridal::asyncReply);
+    emscripten::function("hostReplyText", &meridal::hostReplyText);
     emscripten::function("benchLoad", &meridal::benchLoad);
     emscripten::function("benchSave", &meridal::benchSave);
     emscripten::function("benchUndo", &meridal::benchUndo);
