@@ -23,9 +23,9 @@ const std::string* arg(const Args& a, std::string_view key) {
     return it == a.end() ? nullptr : &it->second;
 }
 
-constexpr std::array<std::string_view, 11> kCommands = {
-    "load_db", "save_db", "read_lock", "write_lock", "clear_lock",
-    "os_user", "save_file", "open_attachment_mail", "open_sibling", "keep_unreadable", "data_path"};
+constexpr std::array<std::string_view, 12> kCommands = {
+    "load_db", "save_db", "read_lock", "write_lock", "clear_lock", "os_user", "save_file",
+    "open_attachment_mail", "open_sibling", "keep_unreadable", "keep_copy", "data_path"};
 
 #ifdef _WIN32
 // "C:x" would be drive-relative on Windows and leave the program folder too.
@@ -48,6 +48,7 @@ constexpr ArgRule kArgRules[] = {
     {"write_lock", "dir", ArgKind::Text}, {"write_lock", "data", ArgKind::Text},
     {"clear_lock", "dir", ArgKind::Text},
     {"keep_unreadable", "dir", ArgKind::Text}, {"keep_unreadable", "stamp", ArgKind::Text},
+    {"keep_copy", "dir", ArgKind::Text}, {"keep_copy", "stamp", ArgKind::Text}, {"keep_copy", "data", ArgKind::Text},
     {"data_path", "dir", ArgKind::Text},
     {"save_file", "name", ArgKind::Text}, {"save_file", "b64", ArgKind::Text},
     {"open_attachment_mail", "name", ArgKind::Text}, {"open_attachment_mail", "b64", ArgKind::Text},
@@ -127,6 +128,7 @@ Reply Commands::run(std::string_view name, const Args& a) {
     if (name == "open_attachment_mail") return openAttachmentMail(a);
     if (name == "open_sibling") return openSibling(a);
     if (name == "keep_unreadable") return keepUnreadable(a);
+    if (name == "keep_copy") return keepCopy(a);
     if (name == "data_path") return dataPath(a);
     return Reply::fail("Unbekannter Befehl: " + std::string(name));
 }
@@ -189,17 +191,34 @@ Reply Commands::keepUnreadable(const Args& a) {
     FileRead source = readRegularFile(*folder / kDataFileName);
     if (source.status == ReadStatus::Missing) return Reply::none();
     if (source.status == ReadStatus::Failed) return Reply::fail(source.error);
+    return keepBeside(*folder, "vds10100-data.unlesbar-", arg(a, "stamp"), source.data);
+}
+
+// The page's own newer text when someone else wrote the data file meanwhile: kept beside it.
+Reply Commands::keepCopy(const Args& a) {
+    std::string error;
+    auto folder = resolveDataFolder(a, error);
+    if (!folder) return Reply::fail(error);
+    const std::string* data = arg(a, "data");
+    if (!data) return Reply::fail("Argument „data“ fehlt");
+    return keepBeside(*folder, "vds10100-data.lokal-", arg(a, "stamp"), *data);
+}
+
+// A copy under a new name (<prefix><stamp>.json, -2, -3 … when taken), never overwriting.
+Reply Commands::keepBeside(const fs::path& folder, const std::string& prefix, const std::string* stampArg,
+                           const std::string& data) {
     std::string stamp;
-    if (const std::string* s = arg(a, "stamp"))
-        for (char c : *s)
+    if (stampArg)
+        for (char c : *stampArg)
             if ((std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) || c == '-') stamp += c;
     if (stamp.empty()) stamp = "kopie";
     stamp.resize(std::min<std::size_t>(stamp.size(), 40));
-    const std::string base = "vds10100-data.unlesbar-" + stamp;
+    const std::string base = prefix + stamp;
     std::string name = base + ".json";
     std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(*folder / name, ec)); ++n) name = base + "-" + std::to_string(n) + ".json";
-    if (!replaceFileDurably(*folder / name, *folder / (name + ".tmp"), source.data, error)) return Reply::fail(error);
+    for (int n = 2; fs::exists(fs::symlink_status(folder / name, ec)); ++n) name = base + "-" + std::to_string(n) + ".json";
+    std::string error;
+    if (!replaceFileDurably(folder / name, folder / (name + ".tmp"), data, error)) return Reply::fail(error);
     return Reply::ofText(name);
 }
 

@@ -101,6 +101,7 @@ public:
     Reply openSibling(const Args& a);
     // Keeps a data file that the page could not read beside itself before it is overwritten.
     Reply keepUnreadable(const Args& a);
+    Reply keepCopy(const Args& a);
     // Full path of the data file for `dir` (shown to the user as the save location).
     Reply dataPath(const Args& a);
 
@@ -109,6 +110,8 @@ public:
 
 private:
     Reply readOptional(const Args& a, const char* fileName);
+    Reply keepBeside(const std::filesystem::path& folder, const std::string& prefix, const std::string* stamp,
+                     const std::string& data);
 
     const Environment& env_;
     SaveDialog& dialog_;

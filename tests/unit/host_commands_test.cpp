@@ -336,6 +336,12 @@ TEST_F(HostCommands, UnreadableFileIsKeptByteForByteUnderAFreshName) {
     EXPECT_EQ(std::distance(fs::directory_iterator(appFolder()), {}), 3);
     fs::remove(appFolder() / kDataFileName);
     EXPECT_EQ(cmd.keepUnreadable({}).kind, Reply::Kind::None);
+    // The page's own newer text, kept beside a file someone else wrote: the same naming rules.
+    const Reply local = cmd.keepCopy({{"stamp", "2026-12-15T22-40"}, {"data", damaged}});
+    ASSERT_TRUE(local.ok) << local.error;
+    EXPECT_EQ(local.text, "vds10100-data.lokal-2026-12-15T22-40.json");
+    EXPECT_EQ(slurp(appFolder() / local.text), damaged);
+    EXPECT_FALSE(cmd.keepCopy({{"stamp", "x"}}).ok) << "nothing to keep";
 }
 
 TEST_F(HostCommands, FifoAtTheLockPathNeitherBlocksReadNorWrite) {
