@@ -36,10 +36,13 @@ void FakeTimers::flushFrames() {
 }
 
 void FakeHost::Call::answer(bool ok, const std::string& value) const {
-    if (done) done(ok, value);
-    if (textDone) {
-        if (!ok) return textDone(false, std::nullopt, value);
-        textDone(true, replyText(value), std::string());
+    // The answer may start the next call, which can move this one in the list: work on copies.
+    const auto d = done;
+    const auto t = textDone;
+    if (d) d(ok, value);
+    if (t) {
+        if (!ok) return t(false, std::nullopt, value);
+        t(true, replyText(value), std::string());
     }
 }
 
