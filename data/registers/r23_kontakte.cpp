@@ -42,7 +42,7 @@ const char* const ZEILEN[][9] = {
      "intern: Topmgmt",
      "030 12345-101, autarkes Krisenstabs-Smartphone 030 12345-102",
      "krisenstab@musterfirma.example",
-     "Treffpunkt Besprechungsraum EG-004 Aalen, Ausweichort Leitstand Zwickau",
+     "Treffpunkt Besprechungsraum 1.05 Verwaltung Aalen, Ausweichort Schulungsraum Werk Zwickau",
      "Einberufung binnen 2 Stunden",
      "Dr. Katrin Albers",
      "01.10.2026",
