@@ -24,7 +24,7 @@ const char* const SPALTEN[] = {
 const char* const ZEILEN[][11] = {
     {"KVT-ISMS-AN-00",
      "Anleitung: Arbeiten mit der ISMS-Dokumentenbibliothek der Musterfirma GmbH",
-     "Nachweis",
+     "Verfahren",
      "1.1",
      "in Kraft",
      "ISB",

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+// Critical IT resources: merged into register 6 (rows with "Einstufung" "kritisch"). No examples;
+// the table stays so that rows of older data can be moved over.
 namespace meridal::data {
 namespace {
 

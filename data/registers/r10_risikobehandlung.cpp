@@ -305,7 +305,7 @@ const char* const ZEILEN[][12] = {
      "Petra Lang",
      "[Fälligkeit]",
      "erledigt",
-     "Export-Test der Zeiterfassungs- und EDI-Daten; Ergebnis in der jährlichen Anbieterbewertung",
+     "Notbetrieb EDI über die Kundenportale geübt; Export-Test der Zeiterfassungsdaten; Ergebnis in der jährlichen Anbieterbewertung",
      "niedrig",
      "Risikoeigentümerin (Petra Lang)",
      "[Datum]",
