@@ -42,7 +42,7 @@ const char* const ZEILEN[][12] = {
      "Zahlungsfreigabe mit zweiter Unterschrift; keine Pflege von Lieferantenbankverbindungen",
      "Least-Privilege mit Funktionstrennung Stammdaten/Zahlung",
      "Dr. Katrin Albers (Geschäftsführerin)",
-     "01.09.2019",
+     "14.11.2025",
      "ja",
      "15.10.2026",
      "aktiv",
