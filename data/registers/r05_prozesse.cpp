@@ -1,0 +1,112 @@
+#include "registers/catalogue.hpp"
+
+#include <iterator>
+
+// Process directory. The business impact analysis takes these processes, their MTA and the
+// comma-separated resources (ids of register 6) as they stand.
+namespace meridal::data {
+namespace {
+
+const char* const SPALTEN[] = {
+    "Prozess-ID",
+    "Prozessbezeichnung",
+    "Kurzbeschreibung",
+    "Einstufung (zentral/hohes Schadenpotenzial)",
+    "Begründung",
+    "Prozessverantwortlicher",
+    "MTA (max. tolerierbare Ausfallzeit)",
+    "Abhängige IT-Ressourcen",
+    "Freigabe Topmanagement",
+    "Letzte Prüfung",
+    "Nächste Prüfung",
+};
+
+const char* const ZEILEN[][11] = {
+    {"PRZ-01",
+     "Auftragsannahme und EDI",
+     "Empfang der Lieferabrufe und Feinabrufe der Automobilkunden per EDI, Auftragsanlage und Terminbestätigung in SAP",
+     "zentral",
+     "Ohne Lieferabrufe keine Produktionsplanung; zwei Automobilkunden verlangen Reaktion binnen 24 h, sonst Bandstillstandsrisiko und Vertragsstrafen",
+     "Oliver Baumann (Leiter Vertrieb)",
+     "24 h",
+     "WR-03 EDI-Gateway, WR-01 SAP S/4HANA, WR-04 Microsoft 365, WR-06 Netz und Standortkopplung",
+     "Martin Seidel und Dr. Katrin Albers (BIA bestätigt am 20.02.2026)",
+     "20.02.2026",
+     "20.02.2027"},
+    {"PRZ-02",
+     "Einkauf und Materialdisposition",
+     "Bedarfsermittlung, Bestellung von Halbzeugen und Granulat, Wareneingang, Lieferantenkommunikation",
+     "zentral",
+     "Materialengpass stoppt die Fertigung nach Aufbrauchen der Sicherheitsbestände (Spezialgranulat 3 Wochen, Halbzeug 5 Tage)",
+     "Petra Lang (Leiterin Einkauf)",
+     "72 h",
+     "WR-01 SAP S/4HANA, WR-04 Microsoft 365",
+     "Martin Seidel und Dr. Katrin Albers (BIA bestätigt am 20.02.2026)",
+     "20.02.2026",
+     "20.02.2027"},
+    {"PRZ-03",
+     "Fertigungssteuerung",
+     "Steuerung der Fertigungsaufträge in der Zerspanung Aalen und im Spritzguss Zwickau: Auftragsfreigabe, Maschinenrückmeldung, NC-Programme und Werkzeugdatensätze",
+     "zentral",
+     "Kernleistung des Unternehmens; Notbetrieb mit Papier-Laufkarten nur für laufende Aufträge möglich",
+     "Thomas Reiter (Leiter Produktion)",
+     "48 h",
+     "WR-02 MES FertigungsCockpit, WR-01 SAP S/4HANA, WR-05 Virtualisierungscluster, WR-06 Netz und Standortkopplung, KR-01 Active Directory und Entra ID, KR-02 PDM-System",
+     "Martin Seidel und Dr. Katrin Albers (BIA bestätigt am 20.02.2026)",
+     "13.04.2026",
+     "13.04.2027"},
+    {"PRZ-04",
+     "Qualitätssicherung und Chargenrückverfolgung",
+     "Prüfpläne, Messungen, Prüfzeugnisse und lückenlose Chargenzuordnung bis zum Kundenbauteil",
+     "hohes Schadenpotenzial",
+     "Fehlende Rückverfolgbarkeit führt bei einer Reklamation zu Rückrufkosten und Verlust der Kundenfreigabe (IATF-Anforderung der Kunden)",
+     "Karin Albrecht (Leiterin Qualitätssicherung)",
+     "72 h",
+     "WR-02 MES FertigungsCockpit, WR-01 SAP S/4HANA, KR-02 PDM-System",
+     "Martin Seidel und Dr. Katrin Albers (BIA bestätigt am 20.02.2026)",
+     "20.02.2026",
+     "20.02.2027"},
+    {"PRZ-05",
+     "Versand und Auslieferung Just-in-Sequence",
+     "Kommissionierung, Lieferschein- und Etikettendruck, sequenzgenaue Anlieferung an die Kundenwerke",
+     "zentral",
+     "Verzug führt binnen Stunden zu Bandstillstand beim Kunden; Schadensersatzforderungen im sechsstelligen Bereich möglich",
+     "Oliver Baumann (Leiter Vertrieb), Versandleitung Aalen",
+     "24 h",
+     "WR-03 EDI-Gateway, WR-01 SAP S/4HANA, WR-02 MES FertigungsCockpit, WR-06 Netz und Standortkopplung",
+     "Martin Seidel und Dr. Katrin Albers (BIA bestätigt am 20.02.2026)",
+     "20.02.2026",
+     "20.02.2027"},
+    {"PRZ-06",
+     "Lohn- und Gehaltsabrechnung",
+     "Monatliche Abrechnung für rund 250 Beschäftigte, Meldungen an Sozialversicherung und Finanzamt",
+     "hohes Schadenpotenzial",
+     "Verarbeitet besonders schutzbedürftige Personaldaten; Fehler oder Verzug verletzen gesetzliche Fristen und belasten das Vertrauen der Belegschaft",
+     "Andrea Vogt (Leiterin Personal)",
+     "168 h",
+     "KR-05 Personal- und Lohnsystem, KR-06 Zahlungsverkehr, KR-01 Active Directory und Entra ID",
+     "Martin Seidel und Dr. Katrin Albers (BIA bestätigt am 20.02.2026)",
+     "20.02.2026",
+     "20.02.2027"},
+    {"PRZ-07",
+     "Zahlungsverkehr und Finanzbuchhaltung",
+     "Zahlungsläufe an Lieferanten, Pflege der Bankverbindungen, Buchhaltung und Liquiditätsplanung",
+     "hohes Schadenpotenzial",
+     "Manipulierte Bankverbindungen oder Zahlungsanweisungen (CEO-Fraud) verursachen unmittelbare Vermögensschäden",
+     "Claudia Mertens (Leiterin Finanzen)",
+     "72 h",
+     "KR-06 Zahlungsverkehr, WR-01 SAP S/4HANA, KR-01 Active Directory und Entra ID",
+     "Martin Seidel und Dr. Katrin Albers (BIA bestätigt am 20.02.2026)",
+     "20.02.2026",
+     "20.02.2027"},
+};
+
+}  // namespace
+
+extern const RegisterTable REGISTER_05 = {
+    5, "Prozessverzeichnis (zentrale Prozesse & Prozesse mit hohem Schadenpotenzial)",
+    std::size(SPALTEN), std::size(ZEILEN),
+    [](std::size_t c) -> const char* { return SPALTEN[c]; },
+    [](std::size_t r, std::size_t c) -> const char* { return ZEILEN[r][c]; }};
+
+}  // namespace meridal::data

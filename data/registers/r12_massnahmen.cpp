@@ -1,0 +1,112 @@
+#include "registers/catalogue.hpp"
+
+#include <iterator>
+
+// Action plan. M-2026-004 … M-2026-007 follow from the fourth-quarter key figures, M-2026-011
+// from the network plan review.
+namespace meridal::data {
+namespace {
+
+const char* const SPALTEN[] = {
+    "Maßnahmen-ID",
+    "Quelle (Risiko/Audit/Vorfall/Kennzahl)",
+    "Beschreibung",
+    "Verantwortlicher",
+    "Priorität",
+    "Fälligkeit",
+    "Status",
+    "Wirksamkeit geprüft",
+    "Abschlussdatum",
+    "Letzte Prüfung",
+    "Nächste Prüfung",
+};
+
+const char* const ZEILEN[][11] = {
+    {"M-2026-004",
+     "Kennzahl (KPI-02 Verfügbarkeit ERP 99,2 %)",
+     "Speicher-Engpass der ERP-Datenbank beheben: Speicher der HANA-Datenbank erweitern, Wiederherstellung beschleunigen",
+     "Petra Schulze",
+     "hoch",
+     "31.03.2026",
+     "erledigt",
+     "ja – ERP-Verfügbarkeit Q2/2026 99,7 %",
+     "27.03.2026",
+     "27.03.2026",
+     "27.03.2027"},
+    {"M-2026-005",
+     "Kennzahl (KPI-04 Schulungsquote 87 %)",
+     "Nachschulung des Schichtpersonals Zwickau in Präsenz, Schulungstermine je Schicht",
+     "Andrea Vogt",
+     "mittel",
+     "30.04.2026",
+     "erledigt",
+     "ja – Schulungsquote 1. Halbjahr 2026: 94 %",
+     "24.04.2026",
+     "24.04.2026",
+     "24.04.2027"},
+    {"M-2026-006",
+     "Kennzahl (KPI-05 Verschlüsselungsgrad 98,4 %)",
+     "Drei Altgeräte ohne aktivierbare Verschlüsselung tauschen",
+     "Lukas Hoffmann",
+     "hoch",
+     "28.02.2026",
+     "erledigt",
+     "ja – Verschlüsselungsgrad Q1/2026 100 %",
+     "19.02.2026",
+     "19.02.2026",
+     "19.02.2027"},
+    {"M-2026-007",
+     "Kennzahl (KPI-06 Herstellerwarnungen 86 %)",
+     "Filter im Ticketsystem verfeinern, damit relevante Herstellerwarnungen automatisch dem Systemverantwortlichen zugewiesen werden",
+     "Jonas Brandt",
+     "mittel",
+     "31.03.2026",
+     "erledigt",
+     "nein – Q3/2026 erst 89 %, Nachsteuerung in M-2026-019",
+     "30.03.2026",
+     "30.03.2026",
+     "30.03.2027"},
+    {"M-2026-011",
+     "Audit (Prüfung Netzwerkplan 04.03.2026)",
+     "Nicht dokumentierten Switch im Versand inventarisieren, in die Netzüberwachung aufnehmen und Portsicherheit aktivieren",
+     "Mehmet Yilmaz",
+     "mittel",
+     "30.04.2026",
+     "erledigt",
+     "ja – Nachprüfung ohne weitere unbekannte Geräte",
+     "15.04.2026",
+     "15.04.2026",
+     "15.04.2027"},
+    {"M-2026-016",
+     "Vorfall (VF-2026-024 Fernwartung)",
+     "Alle direkten VPN-Zugänge von Maschinenherstellern abschalten; Fernwartung ausschließlich über die Fernwartungsplattform",
+     "Frank Schäfer",
+     "hoch",
+     "30.09.2026",
+     "erledigt",
+     "ja – Firewall-Auswertung Oktober 2026 ohne Direktverbindungen",
+     "10.09.2026",
+     "10.09.2026",
+     "10.09.2027"},
+    {"M-2026-019",
+     "Kennzahl (KPI-06 Q3/2026 89 %)",
+     "Zuständigkeit für die Sichtung der Herstellerwarnungen um eine Vertretung im Plattformteam ergänzen, Wochenübersicht an den ISB",
+     "Jonas Brandt",
+     "mittel",
+     "31.01.2027",
+     "in Umsetzung",
+     "noch nicht (Auswertung nach Q4/2026)",
+     "—",
+     "09.11.2026",
+     "09.11.2027"},
+};
+
+}  // namespace
+
+extern const RegisterTable REGISTER_12 = {
+    12, "Maßnahmenregister (Maßnahmen-/Aktionsplan)",
+    std::size(SPALTEN), std::size(ZEILEN),
+    [](std::size_t c) -> const char* { return SPALTEN[c]; },
+    [](std::size_t r, std::size_t c) -> const char* { return ZEILEN[r][c]; }};
+
+}  // namespace meridal::data
