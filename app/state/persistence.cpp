@@ -9,6 +9,7 @@
 
 namespace meridal {
 namespace {
+constexpr int kMigrationNoteMs = 400;
 constexpr int kDebounceMs = 400;
 constexpr int kIndicatorMs = 3200;
 constexpr const char* kFilePlaceholder = "\x01" "DATEI" "\x01";
@@ -485,6 +486,12 @@ LoadResult Persistence::loadFromStorage() {
     if (envelopeLocked_)
         showNotice("Daten gesperrt", "Die gespeicherten Daten sind verschlüsselt und konnten nicht geöffnet werden. Es "
                                      "wird nichts überschrieben; Änderungen in dieser Sitzung werden nicht gespeichert.");
+    if (core_.state.migrated && r == LoadResult::Merged) {
+        // Migrated rows are saved once the start has painted; what changed is said 400 ms later.
+        core_.ports.timers.afterFrame("migrated", [this] { saveState(); });
+        for (const auto& note : core_.state.migrationNotes)
+            core_.ports.timers.start("migrationNote", kMigrationNoteMs, [this, note] { core_.frame.toast(note); });
+    }
     if (recoverLocal_) {
         recoverLocal_ = false;
         // After the first frame: start-up paints first, then the local changes go to the file.

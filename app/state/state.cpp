@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "registers/rows.hpp"
 #include "shell/dates.hpp"
 #include "state/json_write.hpp"
 
@@ -95,9 +96,13 @@ void migrateLegacySuppliers(State& s) {
     }
 }
 
-// Hooks for the register and document migrations; they get their rules with those features.
-void migrateDataset(State&) {}
-void migrateScrmOwnerRow(State&) {}
+// The register rules live beside the catalogue they follow; the document one comes with it.
+void migrateDataset(State& s) {
+    const RegisterMigration m = migrateRegisterDataset(s);
+    s.migrated = s.migrated || m.changed;
+    if (m.reseeded) s.migrationNotes.push_back("Risikokatalog auf " + std::to_string(m.reseeded) + " Beispiele aktualisiert");
+}
+void migrateScrmOwnerRow(State& s) { s.migrated = migrateScrmOwner(s) || s.migrated; }
 void migrateR1ToDocMeta(State&) {}
 
 }  // namespace
@@ -283,6 +288,8 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
 
     ensureKunde(s);
 
+    s.migrated = false;
+    s.migrationNotes.clear();
     for (auto* migrate : {&migrateDataset, &migrateScrmOwnerRow, &migrateR1ToDocMeta}) {
         try {
             migrate(s);

@@ -29,6 +29,9 @@ inline constexpr const char* KI_DEFAULT_EMBED = "bge-m3";
 struct State {
     json::object root;
     std::size_t lastSavedSize = 0;  // reserves the next saved text
+    // What the last load's migrations changed: to be saved, and what to tell the user.
+    bool migrated = false;
+    std::vector<std::string> migrationNotes;
 
     json::object& settings() { return root["settings"].as_object(); }
     const json::object& settings() const { return root.at("settings").as_object(); }
