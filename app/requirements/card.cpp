@@ -133,8 +133,14 @@ std::string RequirementsView::detailHtml(const Anforderung& a) {
         }
         if (!n->register_.empty()) {
             h.open("div", {{"class", "ev-row"}}).el("span", "Register", {{"class", "ev-label"}}).open("div", {{"class", "ev-items"}});
-            for (const auto& r : n->register_)
-                h.el("span", r.nr ? std::to_string(r.nr) + " · " + r.name : r.name, {{"class", "chip chip-register"}});
+            for (const auto& r : n->register_) {
+                if (r.nr)
+                    h.el("button", std::to_string(r.nr) + " · " + r.name,
+                         {{"type", "button"}, {"class", "chip chip-register"}, {"data-regjump", std::to_string(r.nr)},
+                          {"title", "Register " + std::to_string(r.nr) + " öffnen"}});
+                else
+                    h.el("span", r.name, {{"class", "chip chip-register"}});
+            }
             h.close().close();
         }
         if (!n->evidenz.empty()) {

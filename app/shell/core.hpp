@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/ports.hpp"
+#include "registers/view.hpp"
 #include "requirements/view.hpp"
 #include "shell/events.hpp"
 #include "shell/frame.hpp"
@@ -32,6 +33,7 @@ public:
     Audit audit;
     DataManagement dataManagement;
     RequirementsView requirements;
+    RegistersView registers;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

@@ -31,6 +31,7 @@ void Core::registerRoutes() {
     });
 
     requirements.registerRoutes(router);
+    registers.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }
