@@ -1,0 +1,114 @@
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+import { launchBrowser, pageFile, tempDir, waitFor } from './harness.mjs';
+
+let chrome;
+let context;
+let cdp;
+let page;
+const dir = tempDir('meridal-reg-');
+const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+
+before(async () => {
+  chrome = await launchBrowser();
+  context = await chrome.browser.createBrowserContext();
+  cdp = await chrome.browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: context.id });
+  page = await context.newPage();
+  await page.setViewport({ width: 1320, height: 880 });
+  await page.goto(pathToFileURL(pageFile).href);
+  await ready();
+  await page.click('[data-tab="register"]');
+});
+after(async () => {
+  await context.close();
+  await cdp.detach();
+  await chrome.close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+// HTML5 drag and drop of one heading onto another, as the browser raises it.
+async function dragHeading(nr, from, to) {
+  await page.evaluate((nr, from, to) => {
+    const th = (c) => document.querySelector(`#reg-${nr} [data-regcol="${c}"]`);
+    const dt = new DataTransfer();
+    const fire = (el, type) => el.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: dt }));
+    fire(th(from), 'dragstart');
+    fire(th(to), 'dragover');
+    fire(th(to), 'drop');
+    fire(th(from), 'dragend');
+  }, nr, from, to);
+}
+
+test('a moved column keeps its data: an edit lands in the original column, also after a reload', async () => {
+  await dragHeading(3, 0, 2);
+  const order = () => page.$$eval('#reg-3 .reg-hrow [data-regcol]', (els) => els.slice(0, 4).map((e) => e.dataset.regcol));
+  assert.deepEqual(await order(), ['1', '2', '0', '3']);
+  const cell = '#reg-3 tbody tr[data-row="0"] [data-regcell="0"]';
+  await page.click(cell, { clickCount: 3 });
+  await page.keyboard.type('SRV-ERP-01');
+  await page.click('#reg-3 .reg-title');  // leave the cell
+  await page.reload();
+  await ready();
+  await page.click('[data-tab="register"]');
+  assert.deepEqual(await order(), ['1', '2', '0', '3']);
+  const third = await page.$eval('#reg-3 tbody tr[data-row="0"] td:nth-child(3) textarea', (el) => [el.dataset.regcell, el.value]);
+  assert.deepEqual(third, ['0', 'SRV-ERP-01']);
+});
+
+test('two column filters on the risk register show only rows matching both', async () => {
+  await page.click('[data-tab="risiko"]');
+  await page.type('#reg-9 [data-regfilter="4"]', 'hoch');
+  await page.type('#reg-9 [data-regfilter="10"]', 'umsetzung');
+  const r = await page.evaluate(() => {
+    const rows = [...document.querySelectorAll('#reg-9 tbody tr')];
+    const visible = rows.filter((tr) => tr.offsetParent !== null);
+    const cell = (tr, c) => tr.querySelector(`[data-regcell="${c}"]`).value.toLowerCase();
+    const want = rows.filter((tr) => cell(tr, 4).includes('hoch') && cell(tr, 10).includes('umsetzung'));
+    return { visible: visible.length, want: want.length, all: rows.length, info: document.querySelector('#reg-9 .reg-filter-info').textContent };
+  });
+  assert.ok(r.want > 0 && r.want < r.all, `${r.want} von ${r.all}`);
+  assert.equal(r.visible, r.want);
+  assert.equal(r.info, `Filter aktiv: ${r.want} von ${r.all} Zeilen sichtbar`);
+  // The head stays in view while the table scrolls in its box.
+  const stuck = await page.evaluate(() => {
+    const box = document.querySelector('#reg-10 .reg-scroll');
+    box.scrollTop = 600;
+    return Math.abs(box.querySelector('thead').getBoundingClientRect().top - box.getBoundingClientRect().top) < 2;
+  });
+  assert.ok(stuck, 'sticky head');
+});
+
+test('a CSV export opens in Python\'s csv reader and imports back unchanged', async () => {
+  await page.click('[data-tab="register"]');
+  // A cell with separator, quotes and a line break.
+  const cell = '#reg-19 tbody tr[data-row="0"] [data-regcell="3"]';
+  await page.click(cell, { clickCount: 3 });
+  await page.keyboard.type('Phishing; "CEO-Fraud"');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Shift');
+  await page.keyboard.type('Umlaute äöüß');
+  await page.click('#reg-19 .reg-title');
+  await page.click('#reg-19 [data-regexport]');
+  const file = await waitFor(() => readdirSync(dir).find((f) => f.startsWith('VdS10100_Register_19_') && f.endsWith('.csv')), 10000, 'Download');
+  const bytes = readFileSync(join(dir, file));
+  assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+  assert.ok(bytes.includes(Buffer.from('\r\n')), 'CR LF');
+  const rows = JSON.parse(execFileSync('python3', ['-c', `
+import csv, json, sys
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
+    print(json.dumps(list(csv.reader(f, delimiter=';'))))
+`, join(dir, file)]).toString());
+  assert.equal(rows[0][0], 'Vorfall-ID');
+  assert.equal(rows[1][3], 'Phishing; "CEO-Fraud"\nUmlaute äöüß');
+  const before = await page.$$eval('#reg-19 tbody textarea', (els) => els.map((e) => e.value));
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#reg-19 [data-regimport]')]);
+  await chooser.accept([join(dir, file)]);
+  await waitFor(async () => (await page.evaluate(() => document.querySelector('#toast').textContent)).includes('importiert'), 5000, 'Import');
+  assert.deepEqual(await page.$$eval('#reg-19 tbody textarea', (els) => els.map((e) => e.value)), before);
+});
