@@ -5,7 +5,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-for (const [title, file] of [['Start', 'startup.mjs'], ['Anforderungen', 'requirements.mjs'], ['Laden, Speichern, Rückgängig', 'state.mjs']]) {
+for (const [title, file] of [['Start', 'startup.mjs'], ['Anforderungen', 'requirements.mjs'], ['Register', 'registers.mjs'],
+  ['Laden, Speichern, Rückgängig', 'state.mjs']]) {
   console.log(`\n=== ${title} (${file}) ===`);
   const r = spawnSync(process.execPath, [join(here, file)], { stdio: 'inherit' });
   if (r.status !== 0) console.log(`(${file} endete mit Status ${r.status})`);

@@ -48,12 +48,15 @@ try {
       const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
       const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       // Work before the frame (the handler) and the time until the frame is painted.
+      // The frame is awaited from before the event, so its task runs ahead of anything the
+      // event schedules after the frame (the save): the time is the painted frame, not the save.
       const act = async (fn) => {
         await frame();
+        const painted = frame();
         const t0 = performance.now();
         fn();
         const t1 = performance.now();
-        await frame();
+        await painted;
         return [t1 - t0, performance.now() - t0];
       };
       const series = async (n, fn) => {
@@ -100,7 +103,8 @@ try {
         search.value = i % 2 ? '' : 'k';
         const t0 = performance.now();
         search.dispatchEvent(new Event('input', { bubbles: true }));
-        await new Promise((res) => setTimeout(res, 230));
+        // The list is patched by the 220 ms timer; the next frame after it shows it.
+        await new Promise((res) => setTimeout(res, 221));
         await frame();
         letters.push(performance.now() - t0 - 220);
       }

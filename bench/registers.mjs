@@ -1,0 +1,72 @@
+// The register tab with a large register (R11 with 5,000 rows) in headless Chromium: the first
+// drawing of the tab, one cell edit (focus, keystroke, leaving the cell: undo step, audit
+// entry, save) and one filter keystroke, each to the next painted frame, next to an empty
+// event round trip through the runtime measured in the same page over many repetitions.
+//   node bench/registers.mjs [rows]
+import { pathToFileURL } from 'node:url';
+import { launchBrowser, pageFile, waitFor } from '../tests/e2e/harness.mjs';
+
+const count = Number(process.argv[2] || 5000);
+const rows = Array.from({ length: count }, (_, i) => [
+  `SV-${String(i + 1).padStart(5, '0')}`, `Fertigungs-PC ${i % 40}`, 'Scan', i % 3 ? 'mittel (5.3)' : 'hoch (8.1)',
+  'Veraltete Bibliothek im Leitstand-Client', '03.11.2026', 'Patch', 'Lukas Hoffmann', '30.11.2026',
+  i % 4 ? 'offen' : 'behoben', '', '03.11.2027', '03.11.2026']);
+const record = JSON.stringify({ register: { reg_11: rows }, settings: { datasetVersion: 3 } });
+
+const chrome = await launchBrowser();
+try {
+  const page = await chrome.browser.newPage();
+  await page.setViewport({ width: 1320, height: 880 });
+  await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
+  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
+  await page.evaluate((t) => window.meridalBench.load(t), record);
+  const r = await page.evaluate(async () => {
+    const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
+    const timed = async (fn) => {
+      await frame();
+      const painted = frame();
+      const t0 = performance.now();
+      fn();
+      await painted;
+      return performance.now() - t0;
+    };
+    const probe = document.createElement('div');
+    probe.dataset.benchProbe = '1';  // no route: the round trip only
+    document.body.appendChild(probe);
+    const t0 = performance.now();
+    for (let i = 0; i < 500; i++) probe.click();
+    const roundTrip = (performance.now() - t0) / 500;
+    const first = await timed(() => document.querySelector('[data-tab="register"]').click());
+    const cell = document.querySelector('#reg-11 tbody tr[data-row="10"] [data-regcell="4"]');
+    const edit = await timed(() => {
+      cell.focus();
+      cell.value += 'x';
+      cell.dispatchEvent(new Event('input', { bubbles: true }));
+      cell.blur();
+    });
+    cell.focus();
+    const keystrokes = [];
+    for (let i = 0; i < 9; i++) {
+      keystrokes.push(await timed(() => {
+        cell.value += 'y';
+        cell.dispatchEvent(new Event('input', { bubbles: true }));
+      }));
+    }
+    cell.blur();
+    const filter = document.querySelector('#reg-11 [data-regfilter="9"]');
+    const filterKey = await timed(() => {
+      filter.value = 'o';
+      filter.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    keystrokes.sort((a, b) => a - b);
+    return { roundTrip, first, edit, later: keystrokes[4], filterKey, nodes: document.getElementsByTagName('*').length };
+  });
+  const line = (name, v) => console.log(`${name.padEnd(38)} ${v.toFixed(1).padStart(8)} ms  ${(v / r.roundTrip).toFixed(0).padStart(7)} × Umlauf`);
+  console.log(`R11 mit ${count} Zeilen; leerer Ereignis-Umlauf ${r.roundTrip.toFixed(3)} ms (Mittel aus 500); ${r.nodes} Elemente`);
+  line('erster Aufbau des Reiters', r.first);
+  line('Zelle: Fokus, Taste, Verlassen', r.edit);
+  line('weiterer Tastendruck in der Zelle', r.later);
+  line('Filter-Tastendruck', r.filterKey);
+} finally {
+  await chrome.close();
+}
