@@ -4,7 +4,7 @@ import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { launchBrowser, pageFile, tempDir, waitFor } from './harness.mjs';
+import { launchBrowser, launchHost, pageFile, tempDir, waitFor } from './harness.mjs';
 
 let chrome;
 let context;
@@ -111,4 +111,22 @@ with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
   await chooser.accept([join(dir, file)]);
   await waitFor(async () => (await page.evaluate(() => document.querySelector('#toast').textContent)).includes('importiert'), 5000, 'Import');
   assert.deepEqual(await page.$$eval('#reg-19 tbody textarea', (els) => els.map((e) => e.value)), before);
+});
+
+test('the desktop host saves the same CSV bytes as the browser', async () => {
+  await page.click('[data-tab="register"]');
+  await page.click('#reg-4 [data-regexport]');
+  const name = await waitFor(() => readdirSync(dir).find((f) => f.startsWith('VdS10100_Register_4_')), 10000, 'Download');
+  const saveDir = tempDir('meridal-reg-host-');
+  const host = await launchHost({ MERIDAL_TEST_SAVE_DIR: saveDir });
+  try {
+    await waitFor(() => host.page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
+    await host.page.evaluate(() => document.querySelector('[data-tab="register"]').click());
+    await host.page.evaluate(() => document.querySelector('#reg-4 [data-regexport]').click());
+    const saved = await waitFor(() => readdirSync(saveDir).find((f) => f === name), 10000, 'gespeicherte Datei');
+    assert.deepEqual(readFileSync(join(saveDir, saved)), readFileSync(join(dir, name)));
+  } finally {
+    await host.close();
+    rmSync(saveDir, { recursive: true, force: true });
+  }
 });
