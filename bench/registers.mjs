@@ -37,7 +37,10 @@ try {
     for (let i = 0; i < 500; i++) probe.click();
     const roundTrip = (performance.now() - t0) / 500;
     const first = await timed(() => document.querySelector('[data-tab="register"]').click());
-    const cell = document.querySelector('#reg-11 tbody tr[data-row="10"] [data-regcell="4"]');
+    document.querySelector('#reg-11').scrollIntoView();
+    await frame();
+    await frame();
+    const cell = document.querySelector('#reg-11 [data-row="3"] [data-regcell="4"]');
     const edit = await timed(() => {
       cell.focus();
       cell.value += 'x';

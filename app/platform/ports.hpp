@@ -47,7 +47,10 @@ public:
     // A long list: the page keeps every row's markup and puts only the rows near the viewport
     // into the element with this id, each `rowHeight` CSS px high; a row holding the focus stays.
     virtual void setRows(std::string_view id, int rowHeight, const std::vector<std::string>& rows) = 0;
+    // A row the user changed in place: the page keeps the markup for when it is mounted again.
     virtual void setRow(std::string_view id, std::size_t index, std::string_view html) = 0;
+    // Which rows of that list show (a filter); the others take no space.
+    virtual void setRowsShown(std::string_view id, const std::vector<bool>& shown) = 0;
     // The first complete view is in the document; the page records when it was painted.
     virtual void ready() = 0;
 };

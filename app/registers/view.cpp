@@ -21,6 +21,9 @@ json::object& settingsMap(State& s, const char* key) {
 
 std::string px(int v) { return std::to_string(v) + "px"; }
 
+constexpr int kRowHeight = 52;  // two lines of cell text and the padding
+constexpr int kDelColW = 36;
+
 // The address as typed when it names http(s), else https:// before it.
 std::string extHref(const std::string& url) {
     const std::string l = lowerDe(trim(url));
@@ -183,10 +186,11 @@ std::string RegistersView::regCardHTML(const RegisterDef& reg) {
     h.el("button", "Beispiele wiederherstellen", {{"type", "button"}, {"class", "btn btn-small"}, {"data-regrestore", "1"}});
     h.close().close();
     h.open("div", {{"class", "reg-ext"}}).rawTrusted(extLinkHtml(reg)).close();
+    // The rows follow once the card is in the document (showRows): only those in view are built.
     h.open("div", {{"class", "reg-scroll"}});
-    h.open("table", {{"class", "reg-table"}});
-    h.open("thead").rawTrusted(tableHeadHtml(reg)).close();
-    h.open("tbody").rawTrusted(tableBodyHtml(reg)).close();
+    h.open("div", {{"class", "reg-grid"}, {"role", "table"}, {"style", colTemplate(reg)}});
+    h.open("div", {{"class", "reg-thead"}, {"role", "rowgroup"}}).rawTrusted(tableHeadHtml(reg)).close();
+    h.el("div", "", {{"id", "regrows-" + nr}, {"class", "reg-tbody wl"}, {"role", "rowgroup"}});
     h.close().close();
     h.open("footer", {{"class", "reg-foot"}}).rawTrusted(footHtml(reg)).close();
     h.close();
@@ -209,57 +213,84 @@ std::string RegistersView::extLinkHtml(const RegisterDef& reg) {
     return h.str();
 }
 
-std::string RegistersView::tableHeadHtml(const RegisterDef& reg) {
+std::string RegistersView::colTemplate(const RegisterDef& reg) const {
     const std::string key = std::to_string(reg.nr);
+    std::string cols;
+    int total = kDelColW;
+    for (std::size_t col : getColOrder(core_.state, reg)) {
+        const int w = widthDrag_ && widthDrag_->nr == reg.nr && widthDrag_->col == col
+                          ? int(widthDrag_->width)
+                          : getColWidth(core_.state, key, col).value_or(REGCOL_DEFAULT_W);
+        cols += px(w) + " ";
+        total += w;
+    }
+    return "--reg-cols:" + cols + px(kDelColW) + ";width:" + px(total);
+}
+
+std::string RegistersView::tableHeadHtml(const RegisterDef& reg) {
     const auto order = getColOrder(core_.state, reg);
     const auto& f = filters_[reg.nr];
     Html h;
-    h.open("tr", {{"class", "reg-hrow"}});
+    h.open("div", {{"class", "reg-hrow reg-gridrow"}, {"role", "row"}});
     for (std::size_t col : order) {
-        const int w = getColWidth(core_.state, key, col).value_or(REGCOL_DEFAULT_W);
-        h.open("th", {{"draggable", "true"}, {"data-regcol", std::to_string(col)}, {"style", "width:" + px(w)},
-                      {"title", "Ziehen zum Verschieben dieser Spalte"}})
+        h.open("div", {{"class", "reg-th"}, {"role", "columnheader"}, {"draggable", "true"}, {"data-regcol", std::to_string(col)},
+                       {"title", "Ziehen zum Verschieben dieser Spalte"}})
             .el("span", "⠿", {{"class", "reg-grab"}, {"aria-hidden", "true"}})
             .el("span", reg.spalten[col], {{"class", "reg-th-text"}})
             .el("span", "", {{"class", "reg-grip"}, {"data-drag", "colwidth"}, {"data-gripcol", std::to_string(col)},
                              {"title", "Spaltenbreite ziehen"}})
             .close();
     }
-    h.el("th", "", {{"class", "reg-del-col"}, {"style", "width:36px"}});
+    h.el("div", "", {{"class", "reg-th reg-del-col"}});
     h.close();
-    h.open("tr", {{"class", "reg-frow"}});
+    h.open("div", {{"class", "reg-frow reg-gridrow"}, {"role", "row"}});
     bool any = false;
     for (std::size_t col : order) {
         auto it = f.find(col);
         const std::string v = it == f.end() ? std::string() : it->second;
         any = any || !trim(v).empty();
-        h.open("th").leaf("input", {{"type", "text"}, {"class", "reg-filter"}, {"data-regfilter", std::to_string(col)},
-                                    {"value", v}, {"placeholder", "filtern…"},
-                                    {"aria-label", "Spalte filtern: " + std::string(reg.spalten[col])}})
+        h.open("div", {{"class", "reg-fcell"}})
+            .leaf("input", {{"type", "text"}, {"class", "reg-filter"}, {"data-regfilter", std::to_string(col)}, {"value", v},
+                            {"placeholder", "filtern…"}, {"aria-label", "Spalte filtern: " + std::string(reg.spalten[col])}})
             .close();
     }
-    h.open("th").el("button", "✕", {{"type", "button"}, {"class", any ? "reg-filter-reset active" : "reg-filter-reset"},
-                                    {"data-regfilterreset", "1"}, {"title", "Alle Spaltenfilter dieses Registers zurücksetzen"}})
+    h.open("div", {{"class", "reg-fcell"}})
+        .el("button", "✕", {{"type", "button"}, {"class", any ? "reg-filter-reset active" : "reg-filter-reset"},
+                            {"data-regfilterreset", "1"}, {"title", "Alle Spaltenfilter dieses Registers zurücksetzen"}})
         .close();
     h.close();
     return h.str();
 }
 
-std::string RegistersView::tableBodyHtml(const RegisterDef& reg) {
-    const auto order = getColOrder(core_.state, reg);
-    const auto& rows = getRegRows(core_.state, reg);
+std::string RegistersView::rowHtml(const RegisterDef& reg, const std::vector<std::size_t>& order, const json::value& row) {
     Html h;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        h.open("tr", {{"data-row", std::to_string(r)}});
-        for (std::size_t col : order)
-            h.open("td").el("textarea", regCell(rows[r], col),
-                            {{"class", "reg-cell"}, {"data-regcell", std::to_string(col)}, {"data-undo-field", "1"},
-                             {"rows", "2"}, {"aria-label", std::string(reg.spalten[col])}})
-                .close();
-        h.open("td").el("button", "×", {{"type", "button"}, {"class", "reg-del"}, {"data-regdel", "1"}, {"title", "Zeile löschen"}}).close();
-        h.close();
-    }
+    h.open("div", {{"class", "reg-row reg-gridrow"}, {"role", "row"}});
+    for (std::size_t col : order)
+        h.open("div", {{"class", "reg-td"}})
+            .el("textarea", regCell(row, col),
+                {{"class", "reg-cell"}, {"data-regcell", std::to_string(col)}, {"data-undo-field", "1"}, {"rows", "2"},
+                 {"aria-label", std::string(reg.spalten[col])}})
+            .close();
+    h.open("div", {{"class", "reg-td"}})
+        .el("button", "×", {{"type", "button"}, {"class", "reg-del"}, {"data-regdel", "1"}, {"title", "Zeile löschen"}})
+        .close();
+    h.close();
     return h.str();
+}
+
+void RegistersView::showRows(int nr) {
+    const RegisterDef* reg = registerByNr(nr);
+    if (!reg) return;
+    const auto order = getColOrder(core_.state, *reg);
+    std::vector<std::string> rows;
+    for (const auto& row : getRegRows(core_.state, *reg)) rows.push_back(rowHtml(*reg, order, row));
+    core_.ports.dom.setRows("regrows-" + std::to_string(nr), kRowHeight, rows);
+    applyRegFilters(nr);
+}
+
+void RegistersView::showTabRows() {
+    for (const auto& reg : registerCatalogue())
+        if (!isMergedAwayRegNr(reg.nr) && !isRiskRegNr(reg.nr) && !isLieferantRegNr(reg.nr)) showRows(reg.nr);
 }
 
 std::string RegistersView::footHtml(const RegisterDef& reg) {
@@ -273,16 +304,17 @@ std::string RegistersView::footHtml(const RegisterDef& reg) {
 void RegistersView::refreshRegTable(int nr) {
     const RegisterDef* reg = registerByNr(nr);
     if (!reg) return;
-    const std::string card = "#reg-" + std::to_string(nr);
-    core_.ports.dom.setInnerHtml(card + " tbody", tableBodyHtml(*reg));
-    core_.ports.dom.setText(card + " .reg-count", std::to_string(getRegRows(core_.state, *reg).size()) + " Zeile(n)");
-    applyRegFilters(nr);
+    showRows(nr);
+    core_.ports.dom.setText("#reg-" + std::to_string(nr) + " .reg-count",
+                            std::to_string(getRegRows(core_.state, *reg).size()) + " Zeile(n)");
 }
 
 void RegistersView::rebuildRegTable(int nr) {
     const RegisterDef* reg = registerByNr(nr);
     if (!reg) return;
-    core_.ports.dom.setInnerHtml("#reg-" + std::to_string(nr) + " thead", tableHeadHtml(*reg));
+    const std::string card = "#reg-" + std::to_string(nr);
+    core_.ports.dom.setAttr(card + " .reg-grid", "style", colTemplate(*reg));
+    core_.ports.dom.setInnerHtml(card + " .reg-thead", tableHeadHtml(*reg));
     refreshRegTable(nr);
 }
 
@@ -293,19 +325,17 @@ void RegistersView::applyRegFilters(int nr) {
     for (const auto& [col, text] : filters_[nr])
         if (!trim(text).empty()) active.emplace_back(col, lowerDe(trim(text)));
     const auto& rows = getRegRows(core_.state, *reg);
-    std::vector<std::pair<std::string, bool>> hidden;
+    std::vector<bool> shown(rows.size(), true);
     std::size_t visible = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        bool show = true;
         for (const auto& [col, text] : active)
-            if (lowerDe(regCell(rows[r], col)).find(text) == std::string::npos) show = false;
-        visible += show;
-        hidden.emplace_back(std::to_string(r), !show);
+            if (lowerDe(regCell(rows[r], col)).find(text) == std::string::npos) shown[r] = false;
+        visible += shown[r];
     }
     const std::string card = "#reg-" + std::to_string(nr);
     auto& dom = core_.ports.dom;
-    // One pass over the rows of this table, whatever the number of rows.
-    dom.setClassKeyed(card + " tbody", "row", "is-hidden", hidden);
+    // One call for the whole table; rows the filter hides take no space.
+    dom.setRowsShown("regrows-" + std::to_string(nr), shown);
     dom.setText(card + " .reg-filter-info",
                 active.empty() ? std::string()
                                : "Filter aktiv: " + std::to_string(visible) + " von " + std::to_string(rows.size()) +

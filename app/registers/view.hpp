@@ -41,6 +41,9 @@ public:
     // The cards of these registers in the register font size.
     std::string cardsHtml(const std::vector<int>& nrs);
     void refreshRegTable(int nr);         // body and row count of one register
+    // The rows of one card, or of every card of the tab, once their markup is in the document.
+    void showRows(int nr);
+    void showTabRows();
     void rebuildRegTable(int nr);         // head and body (after a re-order)
 
     void addRow(int nr);
@@ -57,7 +60,8 @@ public:
 
 private:
     std::string tableHeadHtml(const RegisterDef& reg);
-    std::string tableBodyHtml(const RegisterDef& reg);
+    std::string colTemplate(const RegisterDef& reg) const;
+    std::string rowHtml(const RegisterDef& reg, const std::vector<std::size_t>& order, const json::value& row);
     std::string footHtml(const RegisterDef& reg);
     std::string extLinkHtml(const RegisterDef& reg);
     void applyRegFilters(int nr);

@@ -154,6 +154,7 @@ void RegistersView::onCellBlur(int nr, int row, std::size_t col, const std::stri
     }
     visit_ = {};
     core_.persist.saveState();
+    core_.ports.dom.setRow("regrows-" + std::to_string(nr), std::size_t(row), rowHtml(*reg, getColOrder(core_.state, *reg), rows[std::size_t(row)]));
 }
 
 void RegistersView::moveColumn(int nr, std::size_t from, std::size_t to) {
@@ -254,8 +255,9 @@ void RegistersView::registerRoutes(Router& r) {
     r.onData("ptrmove", "gripcol", [this](const Event& e, const EventNode&, EventResult&) {
         if (!widthDrag_) return;
         widthDrag_->width = std::clamp(widthDrag_->startW + e.x - widthDrag_->startX, double(REGCOL_MIN_W), double(REGCOL_MAX_W));
-        core_.ports.dom.setStyle("#reg-" + std::to_string(widthDrag_->nr) + " [data-regcol=\"" + std::to_string(widthDrag_->col) + "\"]",
-                                 "width", std::to_string(int(widthDrag_->width)) + "px");
+        // One style for heading, filters and every row: they share the column template.
+        if (const RegisterDef* reg = registerByNr(widthDrag_->nr))
+            core_.ports.dom.setAttr("#reg-" + std::to_string(widthDrag_->nr) + " .reg-grid", "style", colTemplate(*reg));
     });
     r.onData("ptrend", "gripcol", [this](const Event&, const EventNode&, EventResult&) {
         if (!widthDrag_) return;

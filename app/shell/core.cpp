@@ -10,10 +10,13 @@ Core::Core(Ports p)
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
     frame.setView("anforderungen", [this] { return requirements.render(); }, false);
-    frame.setView("register", [this] { return registers.render(); }, false);
+    frame.setView("register", [this] { return registers.render(); }, false, [this] { registers.showTabRows(); });
     // Until the risk cockpit and the supplier views land, their tabs show the register cards.
-    frame.setView("risiko", [this] { return registers.cardsHtml({9, 10}); }, false);
-    frame.setView("lieferanten", [this] { return registers.cardsHtml({27}); }, false);
+    frame.setView("risiko", [this] { return registers.cardsHtml({9, 10}); }, false, [this] {
+        registers.showRows(9);
+        registers.showRows(10);
+    });
+    frame.setView("lieferanten", [this] { return registers.cardsHtml({27}); }, false, [this] { registers.showRows(27); });
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     registerRoutes();
 }

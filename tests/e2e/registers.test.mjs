@@ -48,7 +48,10 @@ test('a moved column keeps its data: an edit lands in the original column, also 
   await dragHeading(3, 0, 2);
   const order = () => page.$$eval('#reg-3 .reg-hrow [data-regcol]', (els) => els.slice(0, 4).map((e) => e.dataset.regcol));
   assert.deepEqual(await order(), ['1', '2', '0', '3']);
-  const cell = '#reg-3 tbody tr[data-row="0"] [data-regcell="0"]';
+  const cell = '#reg-3 [data-row="0"] [data-regcell="0"]';
+  // Rows are put into the document as they come into view.
+  await page.evaluate(() => document.querySelector('#reg-3').scrollIntoView());
+  await page.waitForSelector(cell);
   await page.click(cell, { clickCount: 3 });
   await page.keyboard.type('SRV-ERP-01');
   await page.click('#reg-3 .reg-title');  // leave the cell
@@ -56,7 +59,9 @@ test('a moved column keeps its data: an edit lands in the original column, also 
   await ready();
   await page.click('[data-tab="register"]');
   assert.deepEqual(await order(), ['1', '2', '0', '3']);
-  const third = await page.$eval('#reg-3 tbody tr[data-row="0"] td:nth-child(3) textarea', (el) => [el.dataset.regcell, el.value]);
+  await page.evaluate(() => document.querySelector('#reg-3').scrollIntoView());
+  await page.waitForSelector(cell);
+  const third = await page.$eval('#reg-3 [data-row="0"] .reg-td:nth-child(3) textarea', (el) => [el.dataset.regcell, el.value]);
   assert.deepEqual(third, ['0', 'SRV-ERP-01']);
 });
 
@@ -64,13 +69,20 @@ test('two column filters on the risk register show only rows matching both', asy
   await page.click('[data-tab="risiko"]');
   await page.type('#reg-9 [data-regfilter="4"]', 'hoch');
   await page.type('#reg-9 [data-regfilter="10"]', 'umsetzung');
+  // Only rows near the viewport are in the document: those must all match, and the list is as
+  // long as the count the foot reports.
   const r = await page.evaluate(() => {
-    const rows = [...document.querySelectorAll('#reg-9 tbody tr')];
-    const visible = rows.filter((tr) => tr.offsetParent !== null);
-    const cell = (tr, c) => tr.querySelector(`[data-regcell="${c}"]`).value.toLowerCase();
-    const want = rows.filter((tr) => cell(tr, 4).includes('hoch') && cell(tr, 10).includes('umsetzung'));
-    return { visible: visible.length, want: want.length, all: rows.length, info: document.querySelector('#reg-9 .reg-filter-info').textContent };
+    const body = document.querySelector('#regrows-9 .wl-body');
+    const cell = (el, c) => el.querySelector(`[data-regcell="${c}"]`).value.toLowerCase();
+    const mounted = [...body.querySelectorAll('.wl-row')];
+    const info = document.querySelector('#reg-9 .reg-filter-info').textContent;
+    const [, want, all] = info.match(/(\d+) von (\d+)/).map(Number);
+    return {
+      visible: Math.round(body.offsetHeight / 52), want, all, info,
+      mountedMatch: mounted.length === Math.min(want, mounted.length) && mounted.every((el) => cell(el, 4).includes('hoch') && cell(el, 10).includes('umsetzung')),
+    };
   });
+  assert.ok(r.mountedMatch, 'every row in the document matches both filters');
   assert.ok(r.want > 0 && r.want < r.all, `${r.want} von ${r.all}`);
   assert.equal(r.visible, r.want);
   assert.equal(r.info, `Filter aktiv: ${r.want} von ${r.all} Zeilen sichtbar`);
@@ -78,7 +90,7 @@ test('two column filters on the risk register show only rows matching both', asy
   const stuck = await page.evaluate(() => {
     const box = document.querySelector('#reg-10 .reg-scroll');
     box.scrollTop = 600;
-    return Math.abs(box.querySelector('thead').getBoundingClientRect().top - box.getBoundingClientRect().top) < 2;
+    return Math.abs(box.querySelector('.reg-thead').getBoundingClientRect().top - box.getBoundingClientRect().top) < 2;
   });
   assert.ok(stuck, 'sticky head');
 });
@@ -86,7 +98,7 @@ test('two column filters on the risk register show only rows matching both', asy
 test('a CSV export opens in Python\'s csv reader and imports back unchanged', async () => {
   await page.click('[data-tab="register"]');
   // A cell with separator, quotes and a line break.
-  const cell = '#reg-19 tbody tr[data-row="0"] [data-regcell="3"]';
+  const cell = '#reg-19 [data-row="0"] [data-regcell="3"]';
   await page.click(cell, { clickCount: 3 });
   await page.keyboard.type('Phishing; "CEO-Fraud"');
   await page.keyboard.down('Shift');
@@ -106,11 +118,11 @@ with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
 `, join(dir, file)]).toString());
   assert.equal(rows[0][0], 'Vorfall-ID');
   assert.equal(rows[1][3], 'Phishing; "CEO-Fraud"\nUmlaute äöüß');
-  const before = await page.$$eval('#reg-19 tbody textarea', (els) => els.map((e) => e.value));
+  const before = await page.$$eval('#reg-19 .wl-row textarea', (els) => els.map((e) => e.value));
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#reg-19 [data-regimport]')]);
   await chooser.accept([join(dir, file)]);
   await waitFor(async () => (await page.evaluate(() => document.querySelector('#toast').textContent)).includes('importiert'), 5000, 'Import');
-  assert.deepEqual(await page.$$eval('#reg-19 tbody textarea', (els) => els.map((e) => e.value)), before);
+  assert.deepEqual(await page.$$eval('#reg-19 .wl-row textarea', (els) => els.map((e) => e.value)), before);
 });
 
 test('the desktop host saves the same CSV bytes as the browser', async () => {

@@ -98,6 +98,8 @@ struct FakeDom final : Dom {
         auto it = rows.find(id);
         if (it != rows.end() && i < it->second.rows.size()) it->second.rows[i] = std::string(html);
     }
+    std::map<std::string, std::vector<bool>, std::less<>> shownRows;
+    void setRowsShown(std::string_view id, const std::vector<bool>& shown) override { shownRows[std::string(id)] = shown; }
     int readyCalls = 0;
     void ready() override { ++readyCalls; }
     bool hasAttr(const std::string& sel, const std::string& name) const { return attrs.count(sel + "|" + name) > 0; }

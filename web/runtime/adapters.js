@@ -1,5 +1,5 @@
 // Port adapters: what the core may ask of the page. No application logic here.
-import { setRow, setRows } from './windowed.js';
+import { setRow, setRows, setShown } from './windowed.js';
 
 const all = (sel) => {
   try {
@@ -170,6 +170,7 @@ export function applyPatch(text) {
         break;
       }
       case 'l': { const id = field(); const r = Number(field()); setRow(id, r, field()); find.reset(); break; }
+      case 'M': { const id = field(); setShown(id, field()); find.reset(); break; }
       case '!': markReady(); break;
       default: throw new Error(`Unbekannte DOM-Operation ${code}`);
     }

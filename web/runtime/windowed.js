@@ -1,16 +1,23 @@
 // Windowed lists: the page keeps the markup of every row and puts into the document only the
 // rows near the viewport, each at its place in a body of the full height, so the scroll bar is
 // true. A row that holds the focus stays in the document while it scrolls away, so an edited
-// field keeps its caret. Rows have one fixed height (CSS px) per list.
+// field keeps its caret. Rows have one fixed height (CSS px) per list; a filter shows a subset.
 const lists = new Map();
 const OVERSCAN = 8;
 let scheduled = false;
+
+// Rows a filter lets through, in order; `place` maps a row to its position among them.
+function setPlaces(list) {
+  list.place = new Map();
+  list.shown.forEach((row, pos) => list.place.set(row, pos));
+  list.body.style.height = `${list.shown.length * list.height}px`;
+}
 
 function mountRow(list, i) {
   const el = document.createElement('div');
   el.className = 'wl-row';
   el.dataset.row = String(i);
-  el.style.top = `${i * list.height}px`;
+  el.style.top = `${list.place.get(i) * list.height}px`;
   el.style.height = `${list.height}px`;
   el.innerHTML = list.rows[i];
   list.body.appendChild(el);
@@ -27,15 +34,19 @@ function update(list) {
   const zoom = list.body.offsetHeight ? rect.height / list.body.offsetHeight : 1;
   const h = list.height * (zoom || 1);
   const first = Math.max(0, Math.floor(-rect.top / h) - OVERSCAN);
-  const last = Math.min(list.rows.length - 1, Math.ceil((window.innerHeight - rect.top) / h) + OVERSCAN);
+  const last = Math.min(list.shown.length - 1, Math.ceil((window.innerHeight - rect.top) / h) + OVERSCAN);
   const active = document.activeElement;
   for (const [i, el] of list.mounted) {
-    if ((i < first || i > last) && !(active && el.contains(active))) {
+    const pos = list.place.get(i);
+    if ((pos === undefined || pos < first || pos > last) && !(active && el.contains(active))) {
       el.remove();
       list.mounted.delete(i);
     }
   }
-  for (let i = first; i <= last; i++) if (!list.mounted.has(i)) mountRow(list, i);
+  for (let pos = first; pos <= last; pos++) {
+    const i = list.shown[pos];
+    if (!list.mounted.has(i)) mountRow(list, i);
+  }
 }
 
 function schedule() {
@@ -57,18 +68,36 @@ export function setRows(id, height, rows) {
   host.innerHTML = '';
   const body = document.createElement('div');
   body.className = 'wl-body';
-  body.style.height = `${rows.length * height}px`;
   host.appendChild(body);
-  const list = { id, height, rows, body, mounted: new Map() };
+  const list = { id, height, rows, body, mounted: new Map(), shown: rows.map((_, i) => i) };
+  setPlaces(list);
   lists.set(id, list);
   update(list);
 }
 
-// One row changed: replaced where it is in the document, kept for later where it is not.
+// Which rows show ("1"/"0" per row, a filter): the others leave the body and take no space.
+export function setShown(id, mask) {
+  const list = lists.get(id);
+  if (!list) return;
+  list.shown = [];
+  for (let i = 0; i < list.rows.length; i++) if (mask[i] !== '0') list.shown.push(i);
+  setPlaces(list);
+  for (const [i, el] of list.mounted) {
+    const pos = list.place.get(i);
+    if (pos === undefined) {
+      el.remove();
+      list.mounted.delete(i);
+    } else {
+      el.style.top = `${pos * list.height}px`;
+    }
+  }
+  update(list);
+}
+
+// One row as the user changed it in place: kept for when the row is mounted next. The mounted
+// row already shows the change, and replacing it could take the focus from the field the user
+// moves to; changes made by the program redraw the list with setRows.
 export function setRow(id, index, html) {
   const list = lists.get(id);
-  if (!list || index >= list.rows.length) return;
-  list.rows[index] = html;
-  const el = list.mounted.get(index);
-  if (el) el.innerHTML = html;
+  if (list && index < list.rows.length) list.rows[index] = html;
 }

@@ -101,6 +101,12 @@ public:
     void setRow(std::string_view id, std::size_t index, std::string_view html) override {
         op('l', {id, std::to_string(index), html});
     }
+    void setRowsShown(std::string_view id, const std::vector<bool>& shown) override {
+        std::string mask(shown.size(), '1');
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (!shown[i]) mask[i] = '0';
+        op('M', {id, mask});
+    }
     void ready() override { op('!', {}); }
 
     // Sends what has been collected; called when a call into the core returns.
