@@ -22,13 +22,15 @@ try {
   await page.evaluate((t) => window.meridalBench.load(t), record);
   const r = await page.evaluate(async () => {
     const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
+    // [work before the frame, time to the painted frame]
     const timed = async (fn) => {
       await frame();
       const painted = frame();
       const t0 = performance.now();
       fn();
+      const t1 = performance.now();
       await painted;
-      return performance.now() - t0;
+      return [t1 - t0, performance.now() - t0];
     };
     const probe = document.createElement('div');
     probe.dataset.benchProbe = '1';  // no route: the round trip only
@@ -61,11 +63,14 @@ try {
       filter.value = 'o';
       filter.dispatchEvent(new Event('input', { bubbles: true }));
     });
-    keystrokes.sort((a, b) => a - b);
+    keystrokes.sort((a, b) => a[0] - b[0]);
     return { roundTrip, first, edit, later: keystrokes[4], filterKey, nodes: document.getElementsByTagName('*').length };
   });
-  const line = (name, v) => console.log(`${name.padEnd(38)} ${v.toFixed(1).padStart(8)} ms  ${(v / r.roundTrip).toFixed(0).padStart(7)} × Umlauf`);
+  const f = (v) => v.toFixed(1).padStart(8);
+  const x = (v) => (v / r.roundTrip).toFixed(0).padStart(6);
+  const line = (name, [work, paint]) => console.log(`${name.padEnd(36)} ${f(work)} ms ${x(work)} ×  ${f(paint)} ms ${x(paint)} ×`);
   console.log(`R11 mit ${count} Zeilen; leerer Ereignis-Umlauf ${r.roundTrip.toFixed(3)} ms (Mittel aus 500); ${r.nodes} Elemente`);
+  console.log(`${''.padEnd(36)}   Arbeit (× Umlauf)     bis Frame (× Umlauf)`);
   line('erster Aufbau des Reiters', r.first);
   line('Zelle: Fokus, Taste, Verlassen', r.edit);
   line('weiterer Tastendruck in der Zelle', r.later);
