@@ -21,7 +21,6 @@ json::object& settingsMap(State& s, const char* key) {
 
 std::string px(int v) { return std::to_string(v) + "px"; }
 
-constexpr int kRowHeight = 52;  // two lines of cell text and the padding
 constexpr int kDelColW = 36;
 
 // The address as typed when it names http(s), else https:// before it.
@@ -145,6 +144,11 @@ std::string RegistersView::render() {
 int RegistersView::regZoom() const {
     const auto* z = findKey(core_.state.settings(), "regZoom");
     return normRegZoom(z && z->is_number() ? z->to_number<double>() : 100);
+}
+
+int regRowHeight(int zoom) {
+    // Two lines of cell text (line height 1.35) and the cell's padding of 6 px above and below.
+    return int(std::ceil(2 * 1.35 * 12.5 * zoom / 100 + 12));
 }
 
 std::string regFontSize(int zoom) {
@@ -284,7 +288,7 @@ void RegistersView::showRows(int nr) {
     const auto order = getColOrder(core_.state, *reg);
     std::vector<std::string> rows;
     for (const auto& row : getRegRows(core_.state, *reg)) rows.push_back(rowHtml(*reg, order, row));
-    core_.ports.dom.setRows("regrows-" + std::to_string(nr), kRowHeight, rows);
+    core_.ports.dom.setRows("regrows-" + std::to_string(nr), regRowHeight(regZoom()), rows);
     applyRegFilters(nr);
 }
 

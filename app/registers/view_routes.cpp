@@ -106,6 +106,14 @@ void RegistersView::setRegZoom(int value) {
     core_.persist.saveState();
     core_.ports.dom.setAttr(".reg-list", "style", regFontSize(z));
     core_.ports.dom.setText(".reg-zoom-value", zoomText(z));
+    // Row heights follow the font: the tables of the view on screen are laid out again.
+    const std::string& view = core_.frame.currentView();
+    if (view == "register") showTabRows();
+    else if (view == "risiko") for (int nr : {9, 10}) showRows(nr);
+    else if (view == "lieferanten") showRows(27);
+    for (const char* other : {"register", "risiko", "lieferanten"})
+        if (view != other) core_.frame.renderView(other);  // drawn anew when shown
+
 }
 
 void RegistersView::fristJumpToRegister(const std::string& target) {

@@ -78,7 +78,7 @@ test('two column filters on the risk register show only rows matching both', asy
     const info = document.querySelector('#reg-9 .reg-filter-info').textContent;
     const [, want, all] = info.match(/(\d+) von (\d+)/).map(Number);
     return {
-      visible: Math.round(body.offsetHeight / 52), want, all, info,
+      visible: Math.round(body.offsetHeight / 46), want, all, info,
       mountedMatch: mounted.length === Math.min(want, mounted.length) && mounted.every((el) => cell(el, 4).includes('hoch') && cell(el, 10).includes('umsetzung')),
     };
   });
