@@ -85,6 +85,8 @@ private:
         std::size_t col = 0;
     };
     std::optional<ColDrag> colDrag_;
+    std::string dropTarget_;
+    void clearColDrag();
     struct WidthDrag {
         int nr = 0;
         std::size_t col = 0;

@@ -165,6 +165,16 @@ void RegistersView::onCellBlur(int nr, int row, std::size_t col, const std::stri
     core_.ports.dom.setRow("regrows-" + std::to_string(nr), std::size_t(row), rowHtml(*reg, getColOrder(core_.state, *reg), rows[std::size_t(row)]));
 }
 
+void RegistersView::clearColDrag() {
+    if (colDrag_) {
+        const std::string card = "#reg-" + std::to_string(colDrag_->nr);
+        core_.ports.dom.setClass(card + " .reg-th", "dragging", false);
+        core_.ports.dom.setClass(card + " .reg-th", "drop-target", false);
+    }
+    colDrag_.reset();
+    dropTarget_.clear();
+}
+
 void RegistersView::moveColumn(int nr, std::size_t from, std::size_t to) {
     const RegisterDef* reg = registerByNr(nr);
     if (!reg || from == to) return;
@@ -240,18 +250,23 @@ void RegistersView::registerRoutes(Router& r) {
         core_.ports.dom.setClass("#reg-" + std::to_string(colDrag_->nr) + " [data-regcol=\"" + *n.get("regcol") + "\"]",
                                  "dragging", true);
     });
-    r.onData("dragover", "regcol", [this, nrOf](const Event& e, const EventNode&, EventResult& res) {
-        if (colDrag_ && colDrag_->nr == nrOf(e)) res.preventDefault = true;  // a drop is allowed here
+    r.onData("dragover", "regcol", [this, nrOf](const Event& e, const EventNode& n, EventResult& res) {
+        if (!colDrag_ || colDrag_->nr != nrOf(e)) return;
+        res.preventDefault = true;  // a drop is allowed here
+        const std::string card = "#reg-" + std::to_string(colDrag_->nr);
+        const std::string target = *n.get("regcol");
+        if (target == dropTarget_) return;
+        core_.ports.dom.setClass(card + " .reg-th", "drop-target", false);
+        if (target != std::to_string(colDrag_->col)) core_.ports.dom.setClass(card + " [data-regcol=\"" + target + "\"]", "drop-target", true);
+        dropTarget_ = target;
     });
     r.onData("drop", "regcol", [this, nrOf](const Event& e, const EventNode& n, EventResult& res) {
         res.preventDefault = true;
-        if (colDrag_ && colDrag_->nr == nrOf(e)) moveColumn(colDrag_->nr, colDrag_->col, std::size_t(std::atoi(n.get("regcol")->c_str())));
-        colDrag_.reset();
+        const auto drag = colDrag_;
+        clearColDrag();
+        if (drag && drag->nr == nrOf(e)) moveColumn(drag->nr, drag->col, std::size_t(std::atoi(n.get("regcol")->c_str())));
     });
-    r.onData("dragend", "regcol", [this](const Event&, const EventNode&, EventResult&) {
-        if (colDrag_) core_.ports.dom.setClass("#reg-" + std::to_string(colDrag_->nr) + " th", "dragging", false);
-        colDrag_.reset();
-    });
+    r.onData("dragend", "regcol", [this](const Event&, const EventNode&, EventResult&) { clearColDrag(); });
     r.onData("ptrstart", "gripcol", [this, nrOf](const Event& e, const EventNode& n, EventResult& res) {
         const int nr = nrOf(e);
         const std::size_t col = std::size_t(std::atoi(n.get("gripcol")->c_str()));
