@@ -98,24 +98,10 @@ std::string RequirementsView::listHtml() {
     std::vector<const Anforderung*> all;
     for (const auto& a : anforderungen()) all.push_back(&a);
     std::vector<ReqGroup> layout = groupRequirements(s, all, true);
-    rendered_.clear();
-    labels_.clear();
-    for (const auto& g : layout) {
-        if (g.info) continue;
-        RenderedGroup rg;
-        rg.key = g.key;
-        for (const auto* a : g.items) rg.ids.push_back(a->id);
-        rendered_.push_back(std::move(rg));
-        labels_.push_back(g.label);
-    }
-    std::vector<int> indexOf;
-    const auto groups = groupRequirements(s, filtered, !filterActive_);
-    if (!layoutFits(rendered_, groups, indexOf)) {
-        // The filter regroups the list: draw exactly the filtered groups.
-        layout = groups;
+    auto drawGroups = [this](const std::vector<ReqGroup>& from) {
         rendered_.clear();
         labels_.clear();
-        for (const auto& g : layout) {
+        for (const auto& g : from) {
             if (g.info) continue;
             RenderedGroup rg;
             rg.key = g.key;
@@ -123,6 +109,14 @@ std::string RequirementsView::listHtml() {
             rendered_.push_back(std::move(rg));
             labels_.push_back(g.label);
         }
+    };
+    drawGroups(layout);
+    std::vector<int> indexOf;
+    const auto groups = groupRequirements(s, filtered, !filterActive_);
+    if (!layoutFits(rendered_, groups, indexOf)) {
+        // The filter regroups the list: draw exactly the filtered groups.
+        layout = groups;
+        drawGroups(layout);
         layoutFits(rendered_, groups, indexOf);
     }
     std::size_t gi = 0;
