@@ -46,8 +46,7 @@ const csp = [
   "style-src 'unsafe-inline'",
   'img-src data: blob:',
   'font-src data:',
-  // data: only for decoding the inlined module with the platform's own Base64 decoder.
-  'connect-src data: http://localhost:11434 http://127.0.0.1:11434',
+  'connect-src http://localhost:11434 http://127.0.0.1:11434',
   "base-uri 'none'",
   "form-action 'none'",
   "object-src 'none'",

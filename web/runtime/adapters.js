@@ -79,6 +79,7 @@ document.addEventListener('focusin', showTip, true);
 
 // The first complete view: its paint time for the start-up benchmark and the tests.
 function markReady() {
+  performance.mark('meridal-drawn');
   requestAnimationFrame(() => setTimeout(() => {
     window.meridalFirstPaint = performance.timeOrigin + performance.now();
     document.documentElement.dataset.ready = '1';

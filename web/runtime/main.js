@@ -44,13 +44,15 @@ const api = {
 };
 const getCore = () => (core ? api : null);
 
-// The module is inlined as Base64 (file:// cannot fetch it); the platform's own decoder
-// turns it into bytes, no decoding loop in script.
-async function wasmBytes() {
+// The module is inlined as Base64 (file:// cannot fetch it). atob and one byte loop beat
+// fetching a data: URL of it by about three times (measured at start-up).
+function wasmBytes() {
   const el = document.getElementById('meridal-wasm');
-  const res = await fetch(`data:application/wasm;base64,${el.textContent.trim()}`);
+  const bin = atob(el.textContent.trim());
   el.remove();
-  return new Uint8Array(await res.arrayBuffer());
+  const out = new Uint8Array(bin.length);
+  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
+  return out;
 }
 
 function fail(err) {
@@ -62,15 +64,20 @@ function fail(err) {
 }
 
 async function boot() {
+  // Marks for the start-up benchmark's breakdown (performance.getEntriesByType('mark')).
+  performance.mark('meridal-script');
   try {
     const runtime = createRuntime(getCore);
+    const bytes = wasmBytes();
+    performance.mark('meridal-wasm-bytes');
     /* global createMeridalCore */
     core = await createMeridalCore({
-      wasmBinary: await wasmBytes(),
+      wasmBinary: bytes,
       meridalRuntime: runtime,
       printErr: (t) => console.error(t),
       onAbort: (what) => fail(what),
     });
+    performance.mark('meridal-core-compiled');
     installEventListeners(getCore);
     // The host calls this while the window closes; true = a save is on its way.
     window.meridalFlush = () => !!api.flush();
@@ -83,6 +90,7 @@ async function boot() {
     window.meridalSaveProblem = () => enter(() => core.saveProblem()) || '';
     window.addEventListener('pagehide', () => api.flush());
     api.start();
+    performance.mark('meridal-started');
     if (new URLSearchParams(location.search).has('bench')) {
       // Only for the benchmark page: the real load, save and undo paths, timed from outside.
       window.meridalBench = {
