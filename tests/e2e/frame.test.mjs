@@ -60,8 +60,10 @@ test('tabs, history and the two-stage confirmation work in the page', async () =
   await page.click('[data-tab="bia"]');
   await page.click('#navBack');
   assert.equal(await page.$eval('.tab.active', (el) => el.dataset.tab), 'register');
-  assert.equal(await page.$eval('#view-register', (el) => getComputedStyle(el).display), 'flex');
-  assert.equal(await page.$eval('#view-bia', (el) => getComputedStyle(el).display), 'none');
+  // The shown view takes its space; a hidden one takes none and is skipped.
+  const shown = (sel) => page.$eval(sel, (el) => el.getBoundingClientRect().height > 0 && getComputedStyle(el).contentVisibility !== 'hidden');
+  assert.equal(await shown('#view-register'), true);
+  assert.equal(await shown('#view-bia'), false);
   await page.click('#zoomLabel + button');
   assert.equal(await page.$eval('#zoomLabel', (el) => el.textContent), '110%');
   await page.click('[data-zoom="out"]');

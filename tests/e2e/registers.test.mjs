@@ -99,6 +99,8 @@ test('a CSV export opens in Python\'s csv reader and imports back unchanged', as
   await page.click('[data-tab="register"]');
   // A cell with separator, quotes and a line break.
   const cell = '#reg-19 [data-row="0"] [data-regcell="3"]';
+  await page.evaluate(() => document.querySelector('#reg-19').scrollIntoView());
+  await page.waitForSelector(cell);
   await page.click(cell, { clickCount: 3 });
   await page.keyboard.type('Phishing; "CEO-Fraud"');
   await page.keyboard.down('Shift');

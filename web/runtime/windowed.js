@@ -26,7 +26,8 @@ function mountRow(list, i) {
 
 function update(list) {
   if (!list.body.isConnected) {
-    lists.delete(list.id);
+    if (appear) appear.unobserve(list.body);
+    if (lists.get(list.id) === list) lists.delete(list.id);
     return;
   }
   const rect = list.body.getBoundingClientRect();
@@ -60,6 +61,8 @@ function schedule() {
 
 window.addEventListener('scroll', schedule, { passive: true, capture: true });
 window.addEventListener('resize', schedule);
+// A list drawn while its view was hidden, or whose view is shown again, updates as it appears.
+const appear = typeof IntersectionObserver === 'function' ? new IntersectionObserver(schedule) : null;
 
 // All rows anew (a filter, a sort): the list starts over, the body keeps the scroll position.
 export function setRows(id, height, rows) {
@@ -72,6 +75,7 @@ export function setRows(id, height, rows) {
   const list = { id, height, rows, body, mounted: new Map(), shown: rows.map((_, i) => i) };
   setPlaces(list);
   lists.set(id, list);
+  if (appear) appear.observe(body);
   update(list);
 }
 
