@@ -67,7 +67,6 @@ private:
     std::string footHtml(const RegisterDef& reg);
     std::string extLinkHtml(const RegisterDef& reg);
     void applyRegFilters(int nr);
-    void afterRowChange(int nr);
     void onCellFocus(int nr, int row, std::size_t col);
     void onCellInput(int nr, int row, std::size_t col, const std::string& text);
     void onCellBlur(int nr, int row, std::size_t col, const std::string& text);

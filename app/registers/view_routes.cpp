@@ -22,8 +22,6 @@ std::string zoomText(int z) { return std::to_string(z) + "%"; }
 
 }  // namespace
 
-void RegistersView::afterRowChange(int nr) { refreshRegTable(nr); }
-
 void RegistersView::addRow(int nr) {
     const RegisterDef* reg = registerByNr(nr);
     if (!reg) return;
@@ -33,7 +31,7 @@ void RegistersView::addRow(int nr) {
     for (std::size_t i = 0; i < reg->spalten.size(); ++i) row.emplace_back(json::string());
     getRegRows(core_.state, *reg).emplace_back(std::move(row));
     core_.persist.saveState();
-    afterRowChange(nr);
+    refreshRegTable(nr);
 }
 
 void RegistersView::deleteRow(int nr, int row) {
@@ -44,7 +42,7 @@ void RegistersView::deleteRow(int nr, int row) {
     core_.undo.pushUndo();
     getRegRows(core_.state, *reg).erase(getRegRows(core_.state, *reg).begin() + row);
     core_.persist.saveState();
-    afterRowChange(nr);
+    refreshRegTable(nr);
 }
 
 void RegistersView::restoreExamples(int nr) {
@@ -61,7 +59,7 @@ void RegistersView::restoreExamples(int nr) {
         core_.undo.pushUndo();
         getRegRows(core_.state, *reg) = exampleRows(*reg);
         core_.persist.saveState();
-        afterRowChange(nr);
+        refreshRegTable(nr);
         core_.frame.toast("Beispiele wiederhergestellt");
     });
 }
@@ -96,7 +94,7 @@ void RegistersView::applyImport(int nr, std::string_view bytes) {
     const std::size_t n = imp.rows.size();
     getRegRows(core_.state, *reg) = std::move(imp.rows);
     core_.persist.saveState();
-    afterRowChange(nr);
+    refreshRegTable(nr);
     core_.frame.toast(std::to_string(n) + " Zeile(n) importiert");
 }
 

@@ -10,7 +10,6 @@ namespace meridal {
 namespace {
 
 std::string grp(std::size_t index) { return "[data-grpidx=\"" + std::to_string(index) + "\"]"; }
-std::string percentWidth(int p) { return "width:" + std::to_string(p) + "%"; }
 
 std::string layoutKeyOf(const State& s) {
     return textOf(findKey(s.settings(), "group")) + "|" + textOf(findKey(s.settings(), "reqSort"));

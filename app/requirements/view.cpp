@@ -19,9 +19,9 @@ constexpr int kNormJumpDelayMs = 80;
 
 std::string card(const std::string& id) { return "[data-card=\"" + id + "\"]"; }
 
-std::string percentWidth(int p) { return "width:" + std::to_string(p) + "%"; }
-
 }  // namespace
+
+std::string percentWidth(int p) { return "width:" + std::to_string(p) + "%"; }
 
 void RequirementsView::setSetting(const char* key, const std::string& value) { core_.state.settings()[key] = value; }
 

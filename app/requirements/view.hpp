@@ -18,6 +18,9 @@ class Router;
 struct Anforderung;
 struct Event;
 
+// The style of a bar filled to p %.
+std::string percentWidth(int p);
+
 class RequirementsView {
 public:
     explicit RequirementsView(Core& core) : core_(core) {}

@@ -162,7 +162,7 @@ Reply Commands::readOptional(const Args& a, const char* fileName) {
     FileRead r = readRegularFile(*folder / fileName);
     if (r.status == ReadStatus::Missing) return Reply::none();
     if (r.status == ReadStatus::Failed) return Reply::fail(r.error);
-    if (!isValidUtf8(r.data)) return Reply::fail("Die Datei ist kein gültiger UTF-8-Text");
+    if (!validUtf8(r.data)) return Reply::fail("Die Datei ist kein gültiger UTF-8-Text");
     return Reply::ofText(std::move(r.data));
 }
 

@@ -1,5 +1,7 @@
 #include "commands/paths.hpp"
 
+#include "shell/text.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -65,7 +67,7 @@ std::optional<std::string> SystemEnvironment::variable(const char* name) const {
     const char* v = std::getenv(name);
     if (!v) return std::nullopt;
     std::string s(v);
-    if (!isValidUtf8(s)) return std::nullopt;
+    if (!validUtf8(s)) return std::nullopt;
     return s;
 #endif
 }
@@ -112,31 +114,6 @@ fs::path appDataFolder(const Environment& env) {
     return base / MERIDAL_APP_ID;
 }
 
-bool isValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) { ++i; continue; }
-        int len;
-        unsigned cp;
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + std::size_t(len) > n) return false;
-        for (int k = 1; k < len; ++k) {
-            const unsigned char d = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += std::size_t(len);
-    }
-    return true;
-}
 
 fs::path pathFromUtf8(std::string_view s) {
 #ifdef _WIN32

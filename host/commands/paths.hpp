@@ -29,7 +29,6 @@ public:
 // Per-user application-data folder joined with the application identifier.
 std::filesystem::path appDataFolder(const Environment& env);
 
-bool isValidUtf8(std::string_view s);
 std::filesystem::path pathFromUtf8(std::string_view s);
 std::string pathToUtf8(const std::filesystem::path& p);
 
