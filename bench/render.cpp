@@ -18,6 +18,7 @@ void openAll(test::TestApp& t) {
 
 void RequirementsViewAllOpen(benchmark::State& st) {
     test::TestApp t;
+    t.verifyTexts = false;
     Core& c = t.boot();
     openAll(t);
     std::size_t bytes = 0;
@@ -32,6 +33,7 @@ BENCHMARK(RequirementsViewAllOpen)->Unit(benchmark::kMillisecond);
 
 void EscapeSameAmount(benchmark::State& st) {
     test::TestApp t;
+    t.verifyTexts = false;
     Core& c = t.boot();
     openAll(t);
     const std::string html = c.requirements.render();

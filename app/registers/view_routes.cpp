@@ -26,7 +26,7 @@ void RegistersView::addRow(int nr) {
     const RegisterDef* reg = registerByNr(nr);
     if (!reg) return;
     getRegRows(core_.state, *reg);
-    core_.undo.pushUndo();
+    core_.undo.pushUndo("register", regKey(reg->nr));
     json::array row;
     for (std::size_t i = 0; i < reg->spalten.size(); ++i) row.emplace_back(json::string());
     getRegRows(core_.state, *reg).emplace_back(std::move(row));
@@ -39,7 +39,7 @@ void RegistersView::deleteRow(int nr, int row) {
     if (!reg) return;
     auto& rows = getRegRows(core_.state, *reg);
     if (row < 0 || std::size_t(row) >= rows.size()) return;
-    core_.undo.pushUndo();
+    core_.undo.pushUndo("register", regKey(reg->nr));
     getRegRows(core_.state, *reg).erase(getRegRows(core_.state, *reg).begin() + row);
     core_.persist.saveState();
     refreshRegTable(nr);
@@ -56,7 +56,7 @@ void RegistersView::restoreExamples(int nr) {
     o.danger = true;
     core_.frame.uiConfirm(o, [this, nr, reg] {
         getRegRows(core_.state, *reg);
-        core_.undo.pushUndo();
+        core_.undo.pushUndo("register", regKey(reg->nr));
         getRegRows(core_.state, *reg) = exampleRows(*reg);
         core_.persist.saveState();
         refreshRegTable(nr);
@@ -90,7 +90,7 @@ void RegistersView::applyImport(int nr, std::string_view bytes) {
         return;
     }
     getRegRows(core_.state, *reg);
-    core_.undo.pushUndo();
+    core_.undo.pushUndo("register", regKey(reg->nr));
     const std::size_t n = imp.rows.size();
     getRegRows(core_.state, *reg) = std::move(imp.rows);
     core_.persist.saveState();
@@ -137,7 +137,7 @@ void RegistersView::onCellInput(int nr, int row, std::size_t col, const std::str
     const RegisterDef* reg = registerByNr(nr);
     if (!reg || row < 0) return;
     getRegRows(core_.state, *reg);
-    core_.undo.commitEditSnap();
+    core_.undo.commitEditSnap("register", regKey(reg->nr));
     auto& rows = getRegRows(core_.state, *reg);
     if (std::size_t(row) >= rows.size()) return;
     setRegCell(rows[std::size_t(row)], col, text);

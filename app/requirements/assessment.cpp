@@ -40,7 +40,13 @@ json::object& getAssess(State& s, std::string_view id) {
     return o;
 }
 
-std::string statusOf(State& s, std::string_view id) { return textOf(findKey(getAssess(s, id), "status")); }
+std::string statusOf(State& s, std::string_view id) {
+    // A read: records are normalised where they are written, not where they are counted.
+    const json::value* all = findKey(s.root, "assessments");
+    const json::value* v = all && all->is_object() ? findKey(all->get_object(), id) : nullptr;
+    if (!v || !v->is_object()) return "Offen";
+    return textOf(findKey(v->get_object(), "status"));
+}
 
 int fulfilment(State& s, const std::vector<const Anforderung*>& list) {
     long done = 0;

@@ -155,7 +155,7 @@ void RequirementsView::updateCardStatus(const std::string& id, const std::string
     auto& rec = getAssess(core_.state, id);
     const std::string old = textOf(findKey(rec, "status"));
     if (old == status) return;
-    core_.undo.pushUndo();
+    core_.undo.pushUndo("assessments", id);
     getAssess(core_.state, id)["status"] = status;
     core_.audit.audit("Anforderung " + id, "Status geändert", Audit::auditDelta("", old, status));
     core_.persist.saveState();
@@ -188,7 +188,7 @@ void RequirementsView::toggleDetail(const std::string& id) {
 
 void RequirementsView::onTextInput(const std::string& id, const std::string& field, const std::string& value) {
     if (field != "kommentar" && field != "evidenz") return;
-    core_.undo.commitEditSnap();
+    core_.undo.commitEditSnap("assessments", id);
     getAssess(core_.state, id)[field] = value;
     const std::string name = field == "kommentar" ? "Kommentar" : "Nachweis/Evidenz";
     core_.audit.auditCoalesced("Anforderung " + id, name + " geändert", name + " aktualisiert");
@@ -198,7 +198,7 @@ void RequirementsView::onTextInput(const std::string& id, const std::string& fie
 void RequirementsView::fillEvidenz(const std::string& id) {
     const std::string suggestion = nachweisSuggestion(id);
     if (suggestion.empty()) return;
-    core_.undo.pushUndo();
+    core_.undo.pushUndo("assessments", id);
     auto& rec = getAssess(core_.state, id);
     const std::string ev = withSuggestion(textOf(findKey(rec, "evidenz")), suggestion);
     rec["evidenz"] = ev;
@@ -212,7 +212,7 @@ void RequirementsView::refreshAttachments(const std::string& id) {
 }
 
 void RequirementsView::storeImage(const std::string& id, const std::string& dataUrl, const std::string& name) {
-    core_.undo.pushUndo();
+    core_.undo.pushUndo("assessments", id);
     auto& list = getAssess(core_.state, id)["evAttach"].as_array();
     list.push_back(json::object{{"type", "img"}, {"data", dataUrl}, {"name", name.empty() ? std::string("Bild") : name}});
     if (!core_.persist.persistState()) {
@@ -245,7 +245,7 @@ void RequirementsView::addLink(const std::string& id) {
     auto url = core_.ports.dialogs.prompt("Adresse des Nachweises (z. B. https://intranet/ticket/4711 oder \\\\server\\freigabe\\datei.pdf):", "");
     if (!url || isBlank(*url)) return;
     auto label = core_.ports.dialogs.prompt("Bezeichnung (optional):", "");
-    core_.undo.pushUndo();
+    core_.undo.pushUndo("assessments", id);
     getAssess(core_.state, id)["evLinks"].as_array().push_back(
         json::object{{"url", trim(*url)}, {"label", label ? trim(*label) : std::string()}});
     core_.persist.saveState();
@@ -256,7 +256,7 @@ void RequirementsView::addLink(const std::string& id) {
 void RequirementsView::removeAttachment(const std::string& id, const char* list, int index) {
     auto& arr = getAssess(core_.state, id)[list].as_array();
     if (index < 0 || std::size_t(index) >= arr.size()) return;
-    core_.undo.pushUndo();  // reads the record, leaves it in place
+    core_.undo.pushUndo("assessments", id);
     arr.erase(arr.begin() + index);
     core_.persist.saveState();
     refreshAttachments(id);

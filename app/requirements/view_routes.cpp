@@ -44,7 +44,10 @@ void RequirementsView::registerRoutes(Router& r) {
         const std::string id = cardId(e);
         if (anforderungById(id)) updateCardStatus(id, std::string(nextStatus(statusOf(core_.state, id))));
     });
-    r.onData("click", "stmenu", [this](const Event& e, const EventNode&, EventResult&) { openStatusMenu(cardId(e)); });
+    r.onData("click", "stmenu", [this](const Event& e, const EventNode&, EventResult&) {
+        core_.texts.pure();
+        openStatusMenu(cardId(e));
+    });
     r.onData("click", "stpick", [this](const Event& e, const EventNode& n, EventResult&) {
         const std::string id = cardId(e);
         closeStatusMenu();

@@ -75,12 +75,20 @@ EventResult Core::onEvent(std::string_view eventJson) {
 }
 
 EventResult Core::onEvent(const Event& e) {
+    struct Entry {
+        PartTexts& t;
+        explicit Entry(PartTexts& x) : t(x) { t.beginEntry(); }
+        ~Entry() { t.endEntry(); }
+    } entry(texts);
     // Cross-cutting reactions that must not stop the event from reaching its own route.
     if (e.type == "click" && frame.menuOpen() && !e.withId("mainMenu") && !e.withData("menubtn")) frame.toggleMenu(false);
     if (e.type == "focusin" && e.withData("undoField")) undo.onFieldFocus();
     if (e.type == "blur" && e.withData("undoField")) undo.onFieldBlur();
     requirements.onAnyEvent(e);
-    return router.dispatch(e);
+    texts.handlerStarts();
+    const EventResult r = router.dispatch(e);
+    if (!r.handled) texts.pure();  // no route: nothing changed
+    return r;
 }
 
 }  // namespace meridal

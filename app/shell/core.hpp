@@ -9,6 +9,7 @@
 #include "shell/frame.hpp"
 #include "state/audit.hpp"
 #include "state/data_management.hpp"
+#include "state/part_texts.hpp"
 #include "state/persistence.hpp"
 #include "state/state.hpp"
 #include "state/undo.hpp"
@@ -26,6 +27,7 @@ public:
 
     Ports ports;
     State state;
+    PartTexts texts;
     Router router;
     Frame frame;
     Persistence persist;
@@ -50,15 +52,30 @@ public:
     bool initialised() const { return initialised_; }
 
     // Measuring hooks for the benchmark page (bench/state.mjs); they run the real code paths.
-    void benchmarkLoad(std::string_view text) { loadState(state, text, localTime()); }
-    bool benchmarkSave() { return persist.persistState(); }
+    void benchmarkLoad(std::string_view text) {
+        loadState(state, text, localTime());
+        texts.touchAll();
+    }
+    // A save as it follows a click: one requirement record changed.
+    bool benchmarkSave() {
+        auto& a = state.field("assessments");
+        if (!a.empty() && a.begin()->value().is_object()) {
+            texts.touch("assessments", a.begin()->key());
+            a.begin()->value().as_object()["kommentar"] = "Geändert " + std::to_string(++benchSaves_);
+        }
+        return persist.persistState();
+    }
     // Each step is a real change (one requirement's comment), recorded like a user's edit.
     std::size_t benchmarkUndo(int steps) {
         auto& a = state.field("assessments");
         for (int i = 0; i < steps; ++i) {
-            undo.pushUndo();
-            if (a.empty()) continue;
-            auto& rec = (a.begin() + std::ptrdiff_t(std::size_t(i) % a.size()))->value();
+            if (a.empty()) {
+                undo.pushUndo();
+                continue;
+            }
+            auto& slot = *(a.begin() + std::ptrdiff_t(std::size_t(i) % a.size()));
+            undo.pushUndo("assessments", slot.key());
+            auto& rec = slot.value();
             if (rec.is_object()) rec.as_object()["kommentar"] = "Geändert in Schritt " + std::to_string(i);
         }
         return undo.heldBytes();
@@ -67,6 +84,7 @@ public:
 private:
     void registerRoutes();
     bool initialised_ = false;
+    int benchSaves_ = 0;
 };
 
 }  // namespace meridal

@@ -94,18 +94,23 @@ EventResult Router::dispatch(const Event& e) const {
         switch (route.kind) {
             case Route::Kind::Data:
                 if (const EventNode* n = e.withData(route.name)) {
+                    r.handled = true;
                     route.handler(e, *n, r);
                     return r;
                 }
                 break;
             case Route::Kind::Id:
                 if (const EventNode* n = e.withId(route.name)) {
+                    r.handled = true;
                     route.handler(e, *n, r);
                     return r;
                 }
                 break;
             case Route::Kind::Any:
-                if (route.matcher(e, r)) return r;
+                if (route.matcher(e, r)) {
+                    r.handled = true;
+                    return r;
+                }
                 break;
         }
     }

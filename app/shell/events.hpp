@@ -46,6 +46,7 @@ std::optional<Event> parseEvent(std::string_view json);
 
 struct EventResult {
     bool preventDefault = false;
+    bool handled = false;  // a route took the event
 };
 
 // Routes are checked in the order they were added, first match wins; features add theirs

@@ -117,13 +117,19 @@ void writeObject(std::string& out, const json::object& o, bool& nonFinite) {
     out.push_back('}');
 }
 
-std::string toJson(const json::value& v, std::size_t sizeHint) {
+std::string toJson(const json::value& v, std::size_t sizeHint) { return toJson(v, sizeHint, nullptr); }
+
+std::string toJson(const json::value& v, std::size_t sizeHint, bool* nonFinite) {
     std::string out;
     out.reserve(sizeHint);
-    bool nonFinite = false;
-    write(out, v, nonFinite);
+    bool seen = false;
+    write(out, v, seen);
+    if (nonFinite) *nonFinite = seen;
     return out;
 }
+
+void writeValue(std::string& out, const json::value& v, bool& nonFinite) { write(out, v, nonFinite); }
+void writeJsonString(std::string& out, std::string_view s) { writeString(out, s); }
 
 std::string toJson(const json::object& o, std::size_t sizeHint, bool* nonFinite) {
     std::string out;

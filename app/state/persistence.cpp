@@ -63,7 +63,10 @@ std::string Persistence::stamp() const {
 void Persistence::saveState() {
     setSaveIndicator(SaveMode::Saving);
     scheduled_ = true;
-    core_.ports.timers.afterFrame("save", [this] { runScheduledSave(); });
+    core_.ports.timers.afterFrame("save", [this] {
+        core_.texts.pure();
+        runScheduledSave();
+    });
 }
 
 void Persistence::runScheduledSave() {
@@ -81,7 +84,7 @@ void Persistence::debounceSave() {
 
 bool Persistence::persistState() {
     // Encryption (when switched on) wraps the text here before it reaches persistRaw.
-    auto text = serializeChecked(core_.state);
+    auto text = serializeChecked(core_.state, core_.texts);
     if (!text) {
         refused_ = true;
         fail("Nicht gespeichert: Die Daten ließen sich nicht fehlerfrei schreiben");
@@ -435,6 +438,7 @@ LoadResult Persistence::loadFromStorage() {
     std::vector<std::string> dropped;
     LoadResult r = loadState(core_.state, text ? std::optional<std::string_view>(*text) : std::nullopt, core_.localTime(),
                              &dropped);
+    core_.texts.touchAll();
     const bool damaged = r == LoadResult::Unreadable || !dropped.empty();
     std::string why = r == LoadResult::Unreadable ? std::string("kein lesbarer Datensatz") : std::string();
     if (!dropped.empty()) {
@@ -453,6 +457,7 @@ LoadResult Persistence::loadFromStorage() {
             // A file that cannot be read never replaces the storage copy; that copy opens instead.
             const auto local = core_.ports.storage.get(STORAGE_KEY);
             r = local ? loadState(core_.state, std::string_view(*local), core_.localTime()) : LoadResult::Nothing;
+            core_.texts.touchAll();
             opened = r == LoadResult::Merged ? "Geöffnet ist der zuletzt auf diesem Gerät gespeicherte Stand."
                                              : "Geöffnet ist ein leerer Datenbestand.";
         }

@@ -8,6 +8,7 @@
 #include "registers/rows.hpp"
 #include "shell/dates.hpp"
 #include "state/json_write.hpp"
+#include "state/part_texts.hpp"
 
 namespace meridal {
 namespace {
@@ -310,14 +311,44 @@ bool parses(std::string_view text) {
 }
 }  // namespace
 
-std::optional<std::string> serializeChecked(State& s) {
+std::optional<std::string> serializeChecked(State& s, PartTexts& texts) {
     // The writer turns non-finite numbers (a stored -1e400 reads as -infinity) into null; only a
     // text in which that happened is parsed back before it may be saved.
     bool nonFinite = false;
-    std::string text = toJson(s.root, s.lastSavedSize + s.lastSavedSize / 16 + 64, &nonFinite);
+    std::string text;
+    text.reserve(s.lastSavedSize + s.lastSavedSize / 16 + 64);
+    text.push_back('{');
+    bool first = true;
+    for (const auto& kv : s.root) {
+        if (!first) text.push_back(',');
+        first = false;
+        writeJsonString(text, kv.key());
+        text.push_back(':');
+        if (!PartTexts::isKeyedField(kv.key()) || !kv.value().is_object()) {
+            writeValue(text, kv.value(), nonFinite);
+            continue;
+        }
+        text.push_back('{');
+        bool firstPart = true;
+        for (const auto& p : texts.parts(s.root, kv.key())) {
+            if (!firstPart) text.push_back(',');
+            firstPart = false;
+            writeJsonString(text, p.key);
+            text.push_back(':');
+            text += *p.json;
+            nonFinite = nonFinite || p.nonFinite;
+        }
+        text.push_back('}');
+    }
+    text.push_back('}');
     if (nonFinite && !parses(text)) return std::nullopt;
     s.lastSavedSize = text.size();
     return text;
+}
+
+std::optional<std::string> serializeChecked(State& s) {
+    PartTexts fresh;
+    return serializeChecked(s, fresh);
 }
 
 }  // namespace meridal

@@ -7,30 +7,18 @@
 
 namespace meridal {
 
-Undo::Text Undo::share(const std::string& slot, std::string text) {
-    auto it = last_.find(slot);
-    if (it != last_.end() && *it->second == text) return it->second;
-    auto t = std::make_shared<const std::string>(std::move(text));
-    last_[slot] = t;
-    return t;
-}
-
 Undo::Snapshot Undo::snapshot() {
     auto& s = core_.state;
     Snapshot snap;
     auto parts = [&](const char* field, std::vector<Part>& out) {
-        const json::value& v = s.root[field];
-        if (!v.is_object()) return;
-        out.reserve(v.get_object().size());
-        for (const auto& kv : v.get_object()) {
-            std::string key(kv.key());
-            out.push_back({key, share(std::string(field) + "/" + key, toJson(kv.value()))});
-        }
+        for (auto& p : core_.texts.parts(s.root, field)) out.push_back({std::move(p.key), std::move(p.json)});
     };
     parts("assessments", snap.assessments);
     parts("register", snap.register_);
     parts("docs", snap.docs);
-    snap.kunde = share("kunde", toJson(ensureKunde(s)));
+    std::string kunde = toJson(ensureKunde(s));
+    if (!lastKunde_ || *lastKunde_ != kunde) lastKunde_ = std::make_shared<const std::string>(std::move(kunde));
+    snap.kunde = lastKunde_;
     return snap;
 }
 
@@ -39,11 +27,22 @@ void Undo::push(std::deque<Snapshot>& stack, Snapshot snap) {
     while (stack.size() > UNDO_LIMIT) stack.pop_front();
 }
 
-void Undo::pushUndo() {
+void Undo::takeSnapshot() {
     if (restoring_) return;
     push(undo_, snapshot());
     redo_.clear();
     updateUndoUI();
+}
+
+void Undo::pushUndo() {
+    takeSnapshot();
+    core_.texts.touchAll();  // what follows may change anything
+}
+
+void Undo::pushUndo(std::string_view field, std::string_view key) {
+    // Said first, so that the snapshot may keep the other parts' texts.
+    core_.texts.touch(field, key);
+    takeSnapshot();
 }
 
 void Undo::onFieldFocus() {
@@ -52,17 +51,23 @@ void Undo::onFieldFocus() {
     editSnapTaken_ = false;
 }
 
-void Undo::commitEditSnap() {
-    if (editSnapTaken_) return;
-    if (pendingEditSnap_) {
-        push(undo_, std::move(*pendingEditSnap_));
-        pendingEditSnap_.reset();
-        redo_.clear();
-        updateUndoUI();
-    } else {
-        pushUndo();
-    }
+void Undo::takeEditSnap() {
+    if (editSnapTaken_ || restoring_) return;
+    push(undo_, pendingEditSnap_ ? std::move(*pendingEditSnap_) : snapshot());
+    pendingEditSnap_.reset();
+    redo_.clear();
+    updateUndoUI();
     editSnapTaken_ = true;
+}
+
+void Undo::commitEditSnap() {
+    takeEditSnap();
+    core_.texts.touchAll();  // the field may hold anything
+}
+
+void Undo::commitEditSnap(std::string_view field, std::string_view key) {
+    core_.texts.touch(field, key);
+    takeEditSnap();
 }
 
 void Undo::onFieldBlur() {
@@ -84,6 +89,7 @@ void Undo::apply(const Snapshot& snap) {
     rebuild("assessments", snap.assessments);
     rebuild("register", snap.register_);
     rebuild("docs", snap.docs);
+    core_.texts.touchAll();
     if (snap.kunde) {
         json::error_code ec;
         json::value k = json::parse(*snap.kunde, ec);

@@ -7,8 +7,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace meridal {
@@ -21,11 +21,14 @@ class Undo {
 public:
     explicit Undo(Core& core) : core_(core) {}
 
-    // Before every discrete change of covered data.
+    // Before every discrete change of covered data. Naming the one part the change touches
+    // (a requirement record, a register, a document) lets the snapshot keep every other text.
     void pushUndo();
+    void pushUndo(std::string_view field, std::string_view key);
     // Field visits: one undo step per visit of an editable field, taken before its first keystroke.
     void onFieldFocus();
     void commitEditSnap();
+    void commitEditSnap(std::string_view field, std::string_view key);
     void onFieldBlur();
 
     void undo();
@@ -52,16 +55,17 @@ public:
 private:
     void apply(const Snapshot& snap);
     void push(std::deque<Snapshot>& stack, Snapshot snap);
+    void takeSnapshot();
+    void takeEditSnap();
     void restore(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const char* message);
-    Text share(const std::string& slot, std::string text);
 
     Core& core_;
     std::deque<Snapshot> undo_, redo_;
     bool restoring_ = false;
     std::optional<Snapshot> pendingEditSnap_;
     bool editSnapTaken_ = false;
-    // The texts of the newest snapshot by slot, to share what did not change.
-    std::unordered_map<std::string, Text> last_;
+    // The newest master-data text, to share it while it does not change.
+    Text lastKunde_;
 };
 
 }  // namespace meridal

@@ -16,6 +16,7 @@ void FakeTimers::advance(std::int64_t ms) {
         clock.now = std::max(clock.now, next->second.due);
         auto fn = std::move(next->second.fn);
         pending.erase(next);
+        FakeEntry entry;
         if (fn) fn();
     }
     clock.now = end;
@@ -31,6 +32,7 @@ void FakeTimers::flushFrames() {
         if (it == pending.end() || it->second.seq != seq) continue;
         auto fn = std::move(it->second.fn);
         pending.erase(it);
+        FakeEntry entry;
         if (fn) fn();
     }
 }
@@ -39,6 +41,7 @@ void FakeHost::Call::answer(bool ok, const std::string& value) const {
     // The answer may start the next call, which can move this one in the list: work on copies.
     const auto d = done;
     const auto t = textDone;
+    FakeEntry entry;
     if (d) d(ok, value);
     if (t) {
         if (!ok) return t(false, std::nullopt, value);

@@ -12,6 +12,21 @@
 
 namespace meridal::test {
 
+// Like the page, each timer and host answer is an entry of its own into the core.
+inline PartTexts* entryTexts = nullptr;
+struct FakeEntry {
+    FakeEntry() {
+        if (!entryTexts) return;
+        entryTexts->beginEntry();
+        entryTexts->handlerStarts();
+    }
+    ~FakeEntry() {
+        if (entryTexts) entryTexts->endEntry();
+    }
+    FakeEntry(const FakeEntry&) = delete;
+    FakeEntry& operator=(const FakeEntry&) = delete;
+};
+
 struct FakeClock final : Clock {
     std::int64_t now = 1765800000000;  // 2025-12-15T12:00:00Z
     int offset = 60;
@@ -271,10 +286,18 @@ struct TestApp {
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
     // Like the browser, a frame is painted after every event the helpers below send.
     bool framesAfterEvents = true;
+    // Every kept record text is checked against a fresh one (off for benchmarks).
+    bool verifyTexts = true;
     Core& make() {
         core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
                                            clipboard, opener, richText, fileChooser});
+        PartTexts::entriesExact = true;
+        PartTexts::verify = verifyTexts;
+        entryTexts = &core->texts;
         return *core;
+    }
+    ~TestApp() {
+        if (core && entryTexts == &core->texts) entryTexts = nullptr;
     }
     Core& boot() {
         make().boot();

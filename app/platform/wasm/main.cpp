@@ -391,21 +391,31 @@ struct Adapters {
 };
 std::unique_ptr<Adapters> core;
 
-// Every entry from the page ends by sending the collected DOM patch.
+// Every entry from the page is one entry of the core (what it changed is known per entry) and
+// ends by sending the collected DOM patch. An event's own code starts in Core::onEvent; a
+// timer's or a reply's starts at once.
 struct PatchOnReturn {
+    explicit PatchOnReturn(bool runsCode = true) {
+        if (!core) return;
+        core->core.texts.beginEntry();
+        if (runsCode) core->core.texts.handlerStarts();
+    }
     ~PatchOnReturn() {
-        if (core) core->dom.flush();
+        if (!core) return;
+        core->core.texts.endEntry();
+        core->dom.flush();
     }
 };
 
 void start() {
+    PartTexts::entriesExact = true;
     core = std::make_unique<Adapters>();
     PatchOnReturn p;
     core->core.boot();
 }
 // True when the runtime should prevent the browser's default action.
 bool dispatchEvent(const std::string& json) {
-    PatchOnReturn p;
+    PatchOnReturn p(false);
     return core ? core->core.onEvent(json).preventDefault : false;
 }
 void hostReply(int id, bool ok, const std::string& value) {
@@ -438,9 +448,18 @@ void hostReplyText(int id, bool ok, int units, const std::string& error) {
     if (core && done) done(ok, std::move(text), error);
 }
 // The benchmark's record, handed over like a storage copy (slot 0).
-void benchLoad(int units) { core->core.benchmarkLoad(takeText(0, units)); }
-bool benchSave() { return core->core.benchmarkSave(); }
-double benchUndo(int steps) { return double(core->core.benchmarkUndo(steps)); }
+void benchLoad(int units) {
+    PatchOnReturn p;
+    core->core.benchmarkLoad(takeText(0, units));
+}
+bool benchSave() {
+    PatchOnReturn p;
+    return core->core.benchmarkSave();
+}
+double benchUndo(int steps) {
+    PatchOnReturn p;
+    return double(core->core.benchmarkUndo(steps));
+}
 
 }  // namespace
 }  // namespace meridal
