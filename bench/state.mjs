@@ -53,34 +53,45 @@ async function inBrowser() {
         const text = JSON.stringify(record);
         const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
         const time = (fn) => { const t = performance.now(); fn(); return performance.now() - t; };
-        const store = (s) => { try { localStorage.setItem('bench', s); return true; } catch { return false; } };
-        const load = [], parse = [], save = [], stringify = [];
-        let fits = true;
-        let saved = true;
+        const store = (s) => { try { localStorage.setItem('bench', s); return true; } catch { localStorage.removeItem('bench'); return false; } };
+        const load = [], parse = [], save = [], stringify = [], fullSave = [], strOnly = [];
         for (let i = 0; i < repeats; i++) {
           parse.push(time(() => JSON.parse(text)));
           load.push(time(() => window.meridalBench.load(text)));
-          // The baseline counts only a write that succeeded; a record over the storage quota
-          // is compared with serialising alone.
-          stringify.push(time(() => { fits = store(JSON.stringify(record)) && fits; }));
-          localStorage.removeItem('bench');
-          save.push(time(() => { saved = window.meridalBench.save() && saved; }));
+          // The first save after a load makes every text anew.
+          fullSave.push(time(() => window.meridalBench.saveUnstored()));
+          strOnly.push(time(() => JSON.stringify(record)));
         }
-        if (!fits) {
-          stringify.length = 0;
-          for (let i = 0; i < repeats; i++) stringify.push(time(() => JSON.stringify(record)));
-        }
+        // Both sides replace a stored value of the record's size, as every save does. A record
+        // over the storage quota cannot be stored by either: both are then timed up to the text
+        // that would be stored (the core's made and decoded in the page), never a failing write.
+        const fits = store(text);
+        const saveNow = fits ? () => window.meridalBench.save() : () => window.meridalBench.saveUnstored();
+        let saved = true;
         window.meridalBench.load(text);
-        const t0 = performance.now();
-        const held = window.meridalBench.undo(50);
-        const step = (performance.now() - t0) / 50;
+        saveNow();
+        for (let i = 0; i < repeats; i++) {
+          stringify.push(time(() => { if (fits) store(JSON.stringify(record)); else JSON.stringify(record); }));
+          // The save that follows a click: one requirement record changed.
+          save.push(time(() => { saved = saveNow() && saved; }));
+        }
+        localStorage.removeItem('bench');
+        window.meridalBench.load(text);
+        // Fifty changes, each its own entry as a click is; the first after the load makes all texts.
+        const steps = [];
+        let held = 0;
+        for (let i = 0; i < 50; i++) steps.push(time(() => { held = window.meridalBench.undo(1); }));
         localStorage.clear();
-        return { mb: text.length / 1e6, load: median(load), parse: median(parse), save: median(save), stringify: median(stringify), fits, saved, held, step };
+        return { mb: text.length / 1e6, load: median(load), parse: median(parse), save: median(save), fullSave: median(fullSave), strOnly: median(strOnly),
+          stringify: median(stringify), fits, saved: saved === true, held, step: median(steps), firstStep: steps[0] };
       }, makeRecord.toString(), spec, repeats);
-      console.log(`Browser, Datensatz ${name}: ${r.mb.toFixed(1)} MB JSON${r.fits ? '' : ' (über dem Speicherkontingent: Speicherkopie abgelehnt, Vergleich nur mit JSON.stringify)'}`);
+      console.log(`Browser, Datensatz ${name}: ${r.mb.toFixed(1)} MB JSON${r.fits ? '' : ' (über dem Speicherkontingent: beide Seiten ohne das Schreiben, bis zum fertigen Text)'}`);
       console.log(`  Laden (Übergabe + parse + normalisieren): ${r.load.toFixed(1)} ms | JSON.parse ${r.parse.toFixed(1)} ms | Verhältnis ${(r.load / r.parse).toFixed(2)}`);
-      console.log(`  Speichern (serialisieren + Speicherkopie): ${r.save.toFixed(1)} ms | JSON.stringify${r.fits ? ' + setItem' : ''} ${r.stringify.toFixed(1)} ms | Verhältnis ${(r.save / r.stringify).toFixed(2)}${r.saved === r.fits ? '' : ' (Ergebnis abweichend!)'}`);
-      console.log(`  50 Undo-Schritte mit echten Änderungen halten ${(r.held / 1e6).toFixed(1)} MB = ${(r.held / (r.mb * 1e6)).toFixed(2)} × Datensatzgröße; Schnappschuss vor einer Änderung ${r.step.toFixed(1)} ms`);
+      const base = `JSON.stringify${r.fits ? ' + setItem' : ''} ${r.stringify.toFixed(1)} ms`;
+      const same = r.saved ? '' : ' (Speichern gescheitert!)';
+      console.log(`  Speichern nach einer Änderung (Text + Speicherkopie): ${r.save.toFixed(1)} ms | ${base} | Verhältnis ${(r.save / r.stringify).toFixed(2)}${same}`);
+      console.log(`  erstes Speichern nach dem Laden (alle Texte neu, ohne Schreiben): ${r.fullSave.toFixed(1)} ms | JSON.stringify ${r.strOnly.toFixed(1)} ms | Verhältnis ${(r.fullSave / r.strOnly).toFixed(2)}`);
+      console.log(`  50 Undo-Schritte mit echten Änderungen halten ${(r.held / 1e6).toFixed(1)} MB = ${(r.held / (r.mb * 1e6)).toFixed(2)} × Datensatzgröße; Schnappschuss vor einer Änderung ${r.step.toFixed(2)} ms (Median; der erste nach dem Laden ${r.firstStep.toFixed(1)} ms)`);
     }
   } finally {
     await chrome.close();

@@ -91,4 +91,33 @@ EventResult Core::onEvent(const Event& e) {
     return r;
 }
 
+void Core::benchmarkLoad(std::string_view text) {
+    loadState(state, text, localTime());
+    texts.touchAll();
+}
+
+bool Core::benchmarkSave() {
+    auto& a = state.field("assessments");
+    if (!a.empty() && a.begin()->value().is_object()) {
+        texts.touch("assessments", a.begin()->key());
+        a.begin()->value().as_object()["kommentar"] = "Geändert " + std::to_string(++benchSaves_);
+    }
+    return persist.persistState();
+}
+
+std::size_t Core::benchmarkUndo(int steps) {
+    auto& a = state.field("assessments");
+    for (int i = 0; i < steps; ++i, ++benchSteps_) {
+        if (a.empty()) {
+            undo.pushUndo();
+            continue;
+        }
+        auto& slot = *(a.begin() + std::ptrdiff_t(std::size_t(benchSteps_) % a.size()));
+        undo.pushUndo("assessments", slot.key());
+        auto& rec = slot.value();
+        if (rec.is_object()) rec.as_object()["kommentar"] = "Geändert in Schritt " + std::to_string(benchSteps_);
+    }
+    return undo.heldBytes();
+}
+
 }  // namespace meridal

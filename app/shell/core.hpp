@@ -52,39 +52,18 @@ public:
     bool initialised() const { return initialised_; }
 
     // Measuring hooks for the benchmark page (bench/state.mjs); they run the real code paths.
-    void benchmarkLoad(std::string_view text) {
-        loadState(state, text, localTime());
-        texts.touchAll();
-    }
+    void benchmarkLoad(std::string_view text);
     // A save as it follows a click: one requirement record changed.
-    bool benchmarkSave() {
-        auto& a = state.field("assessments");
-        if (!a.empty() && a.begin()->value().is_object()) {
-            texts.touch("assessments", a.begin()->key());
-            a.begin()->value().as_object()["kommentar"] = "Geändert " + std::to_string(++benchSaves_);
-        }
-        return persist.persistState();
-    }
-    // Each step is a real change (one requirement's comment), recorded like a user's edit.
-    std::size_t benchmarkUndo(int steps) {
-        auto& a = state.field("assessments");
-        for (int i = 0; i < steps; ++i) {
-            if (a.empty()) {
-                undo.pushUndo();
-                continue;
-            }
-            auto& slot = *(a.begin() + std::ptrdiff_t(std::size_t(i) % a.size()));
-            undo.pushUndo("assessments", slot.key());
-            auto& rec = slot.value();
-            if (rec.is_object()) rec.as_object()["kommentar"] = "Geändert in Schritt " + std::to_string(i);
-        }
-        return undo.heldBytes();
-    }
+    bool benchmarkSave();
+    // Each step is a real change (one requirement's comment), recorded like a user's edit; the
+    // page calls it once per step, so that each step is an entry of its own like a click.
+    std::size_t benchmarkUndo(int steps);
 
 private:
     void registerRoutes();
     bool initialised_ = false;
     int benchSaves_ = 0;
+    int benchSteps_ = 0;
 };
 
 }  // namespace meridal

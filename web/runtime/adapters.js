@@ -186,7 +186,9 @@ export function createRuntime(getCore) {
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   const slots = new Map();  // texts waiting for the core: 0 = storage value, else a host call id
   let held = null;          // the decoded shared text (the record) while the core hands it on
+  let benchNoWrite = false;  // benchmark page only: the text is made and decoded, not stored
   const storeText = (key, value) => {
+    if (benchNoWrite) return value.length >= 0;
     try {
       window.localStorage.setItem(key, value);
       return true;
@@ -211,6 +213,10 @@ export function createRuntime(getCore) {
     host.invoke(op, args).then((v) => done(true, v), (e) => done(false, String((e && e.message) || e)));
   };
   return {
+    benchWithoutStorage(fn) {
+      benchNoWrite = true;
+      try { return fn(); } finally { benchNoWrite = false; }
+    },
     applyPatch(view) { applyPatch(decoder.decode(view)); },
     measureHeight(sel) {
       const el = all(sel)[0];

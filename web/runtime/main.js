@@ -99,6 +99,8 @@ async function boot() {
           core.benchLoad(text.length);
         }),
         save: () => enter(() => core.benchSave()),
+        // The same save without the final storage write (for a record over the storage quota).
+        saveUnstored: () => enter(() => runtime.benchWithoutStorage(() => core.benchSave())),
         // The host's path: resolves once the data file confirmed the write.
         saveToFile: () => new Promise((resolve) => {
           enter(() => core.benchSave());
