@@ -60,4 +60,14 @@ const html = template
   .replace('__SCRIPT__', () => script);
 mkdirSync(dirname(out), { recursive: true });
 writeFileSync(out, html);
+// The desktop host hands the module to the page itself (one injected script instead of a
+// megabyte more through its scheme handler, which delivers in small chunks): its page carries
+// the same document without the inlined module, and the module beside it.
+const hostOut = out.replace(/\.html$/, '.host.html');
+writeFileSync(hostOut, template
+  .replace('__CSP__', () => csp)
+  .replace('__STYLE__', () => css)
+  .replace('__WASM__', () => '')
+  .replace('__SCRIPT__', () => script));
+writeFileSync(join(dirname(out), 'meridal_web.wasm'), wasm);
 console.log(`index.html: ${(html.length / 1024).toFixed(0)} KiB (Wasm ${(wasm.length / 1024).toFixed(0)} KiB) → ${out}`);

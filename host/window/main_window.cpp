@@ -15,6 +15,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "commands/assets.hpp"
 #include "commands/paths.hpp"
 #include "window/bridge.hpp"
 #include "window/bridge_script.hpp"
@@ -52,6 +53,16 @@ QWebEngineProfile* createProfile(QObject* parent) {
     if (!channelJs.open(QIODevice::ReadOnly)) throw std::runtime_error("qwebchannel.js fehlt");
     profile->scripts()->insert(makeScript(QStringLiteral("qwebchannel"), QString::fromUtf8(channelJs.readAll())));
     profile->scripts()->insert(makeScript(QStringLiteral("meridal-bridge"), QString::fromUtf8(kBridgeScript)));
+    // The core's module arrives with the document's creation in one piece; through the scheme
+    // handler the megabyte would trickle in in small chunks before the first script could run.
+    if (const AssetEntry* wasm = embeddedAssets().resolve("/meridal_web.wasm")) {
+        if (auto bytes = decompress(*wasm)) {
+            const QByteArray b64 = QByteArray(bytes->data(), qsizetype(bytes->size())).toBase64();
+            profile->scripts()->insert(makeScript(QStringLiteral("meridal-core"),
+                                                  QStringLiteral("window.meridalWasmBase64='") + QString::fromLatin1(b64) +
+                                                      QStringLiteral("';")));
+        }
+    }
 
     auto* s = profile->settings();
     s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);

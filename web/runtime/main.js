@@ -44,11 +44,14 @@ const api = {
 };
 const getCore = () => (core ? api : null);
 
-// The module is inlined as Base64 (file:// cannot fetch it). atob and one byte loop beat
-// fetching a data: URL of it by about three times (measured at start-up).
+// The module is inlined as Base64 (file:// cannot fetch it); the desktop host injects the same
+// text as a script before the document starts instead. atob and one byte loop beat fetching a
+// data: URL of it by about three times (measured at start-up).
 function wasmBytes() {
   const el = document.getElementById('meridal-wasm');
-  const bin = atob(el.textContent.trim());
+  const injected = window.meridalWasmBase64;
+  delete window.meridalWasmBase64;
+  const bin = atob(injected || el.textContent.trim());
   el.remove();
   const out = new Uint8Array(bin.length);
   for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
