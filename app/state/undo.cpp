@@ -27,11 +27,14 @@ void Undo::push(std::deque<Snapshot>& stack, Snapshot snap) {
     while (stack.size() > UNDO_LIMIT) stack.pop_front();
 }
 
-void Undo::takeSnapshot() {
-    if (restoring_) return;
-    push(undo_, snapshot());
+void Undo::record(Snapshot snap) {
+    push(undo_, std::move(snap));
     redo_.clear();
     updateUndoUI();
+}
+
+void Undo::takeSnapshot() {
+    if (!restoring_) record(snapshot());
 }
 
 void Undo::pushUndo() {
@@ -53,10 +56,8 @@ void Undo::onFieldFocus() {
 
 void Undo::takeEditSnap() {
     if (editSnapTaken_ || restoring_) return;
-    push(undo_, pendingEditSnap_ ? std::move(*pendingEditSnap_) : snapshot());
+    record(pendingEditSnap_ ? std::move(*pendingEditSnap_) : snapshot());
     pendingEditSnap_.reset();
-    redo_.clear();
-    updateUndoUI();
     editSnapTaken_ = true;
 }
 

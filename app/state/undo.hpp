@@ -55,6 +55,7 @@ public:
 private:
     void apply(const Snapshot& snap);
     void push(std::deque<Snapshot>& stack, Snapshot snap);
+    void record(Snapshot snap);
     void takeSnapshot();
     void takeEditSnap();
     void restore(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const char* message);
