@@ -2,6 +2,7 @@
 // The application core: the state record and every subsystem, wired to the ports.
 #include <string_view>
 
+#include "emergency/notfall.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
@@ -34,6 +35,7 @@ public:
     DataManagement dataManagement;
     RequirementsView requirements;
     RegistersView registers;
+    NotfallView notfall;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

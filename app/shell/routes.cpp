@@ -32,6 +32,7 @@ void Core::registerRoutes() {
 
     requirements.registerRoutes(router);
     registers.registerRoutes(router);
+    notfall.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }
