@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "emergency/notfall.hpp"
+#include "emergency/schulung.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
@@ -36,6 +37,7 @@ public:
     RequirementsView requirements;
     RegistersView registers;
     NotfallView notfall;
+    SchulungView schulung;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();
