@@ -5,7 +5,7 @@
 namespace meridal {
 
 Core::Core(Ports p)
-    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this), registers(*this) {
+    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this), registers(*this), notfall(*this), schulung(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -17,6 +17,8 @@ Core::Core(Ports p)
         registers.showRows(10);
     });
     frame.setView("lieferanten", [this] { return registers.cardsHtml({27}); }, false, [this] { registers.showRows(27); });
+    frame.setView("notfall", [this] { return notfall.render(); }, true);
+    frame.setView("schulung", [this] { return schulung.render(); }, true);
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     registerRoutes();
 }

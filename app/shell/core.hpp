@@ -2,6 +2,8 @@
 // The application core: the state record and every subsystem, wired to the ports.
 #include <string_view>
 
+#include "emergency/notfall.hpp"
+#include "emergency/schulung.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
@@ -36,6 +38,8 @@ public:
     DataManagement dataManagement;
     RequirementsView requirements;
     RegistersView registers;
+    NotfallView notfall;
+    SchulungView schulung;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();
