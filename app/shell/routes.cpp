@@ -32,6 +32,8 @@ void Core::registerRoutes() {
 
     requirements.registerRoutes(router);
     registers.registerRoutes(router);
+    fristen.registerRoutes(router);
+    bia.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }

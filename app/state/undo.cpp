@@ -15,7 +15,7 @@ Undo::Text Undo::share(const std::string& slot, std::string text) {
     return t;
 }
 
-Undo::Snapshot Undo::snapshot() {
+Undo::Snapshot Undo::snapshot(bool withDocMeta) {
     auto& s = core_.state;
     Snapshot snap;
     auto parts = [&](const char* field, std::vector<Part>& out) {
@@ -31,6 +31,10 @@ Undo::Snapshot Undo::snapshot() {
     parts("register", snap.register_);
     parts("docs", snap.docs);
     snap.kunde = share("kunde", toJson(ensureKunde(s)));
+    if (withDocMeta) {
+        const json::value& m = s.root["docMeta"];
+        snap.docMeta = share("docMeta", toJson(m.is_object() ? m : json::value(json::object())));
+    }
     return snap;
 }
 
@@ -42,6 +46,13 @@ void Undo::push(std::deque<Snapshot>& stack, Snapshot snap) {
 void Undo::pushUndo() {
     if (restoring_) return;
     push(undo_, snapshot());
+    redo_.clear();
+    updateUndoUI();
+}
+
+void Undo::pushUndoWithDocMeta() {
+    if (restoring_) return;
+    push(undo_, snapshot(true));
     redo_.clear();
     updateUndoUI();
 }
@@ -92,12 +103,18 @@ void Undo::apply(const Snapshot& snap) {
             ensureKunde(s);
         }
     }
+    if (snap.docMeta) {
+        json::error_code ec;
+        json::value m = json::parse(*snap.docMeta, ec);
+        if (!ec && m.is_object()) s.root["docMeta"] = std::move(m);
+    }
 }
 
 void Undo::restore(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const char* message) {
     if (from.empty()) return;
     restoring_ = true;
-    push(to, snapshot());
+    // The opposite step holds the document metadata when the restored one does.
+    push(to, snapshot(from.back().docMeta != nullptr));
     Snapshot snap = std::move(from.back());
     from.pop_back();
     apply(snap);
@@ -124,6 +141,7 @@ std::size_t Undo::heldBytes() const {
             for (const auto* parts : {&snap.assessments, &snap.register_, &snap.docs})
                 for (const auto& p : *parts) count(p.json);
             count(snap.kunde);
+            count(snap.docMeta);
         }
     return n;
 }

@@ -23,6 +23,9 @@ public:
 
     // Before every discrete change of covered data.
     void pushUndo();
+    // The same for a step that also rewrites document metadata (review dates), which plain
+    // steps leave alone: undoing it restores the metadata too.
+    void pushUndoWithDocMeta();
     // Field visits: one undo step per visit of an editable field, taken before its first keystroke.
     void onFieldFocus();
     void commitEditSnap();
@@ -46,8 +49,9 @@ public:
     struct Snapshot {
         std::vector<Part> assessments, register_, docs;
         Text kunde;
+        Text docMeta;  // only in steps taken by pushUndoWithDocMeta
     };
-    Snapshot snapshot();
+    Snapshot snapshot(bool withDocMeta = false);
 
 private:
     void apply(const Snapshot& snap);
