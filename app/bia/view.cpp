@@ -186,7 +186,7 @@ std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGro
     h.close().open("td");
     field("rpo", textOf(findKey(rec, "rpo")), "z. B. 24 h", "bia-in bia-short");
     h.close();
-    h.open("td", {{"class", "bia-impact"}});
+    h.open("td").open("div", {{"class", "bia-impact-grid"}});
     for (const auto& d : kDims) {
         const std::string v = textOf(findKey(imp, d.key));
         h.open("label", {{"class", "bia-dim"}, {"title", d.tip}}).el("span", d.label);
@@ -197,7 +197,7 @@ std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGro
         }
         h.close().close();
     }
-    h.close();
+    h.close().close();
     h.open("td", {{"class", "bia-res"}});
     const auto res = biaResources(rec);
     h.open("div", {{"class", "bia-chips"}});

@@ -94,10 +94,10 @@ CivilDate FristenView::today() const {
 std::vector<FristItem> FristenView::collect() { return collectFristen(core_.state, today()); }
 
 std::string FristenView::render() {
-    static bool tipsSet = false;
-    if (!tipsSet) {
+    if (!tipsSet_) {
+        // The rows' long tooltips travel once, as keys.
         core_.ports.dom.setTips({{"fristDone", kTipDone}, {"fristDocDone", kTipDocDone}, {"fristIcs", kTipIcs}});
-        tipsSet = true;
+        tipsSet_ = true;
     }
     drawn_ = collect();
     int overdue = 0, soon = 0;

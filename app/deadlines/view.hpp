@@ -61,6 +61,7 @@ private:
     std::string sortCol_ = "datum";
     bool sortAsc_ = true;
     std::vector<FristItem> drawn_;
+    bool tipsSet_ = false;
 };
 
 }  // namespace meridal
