@@ -102,6 +102,20 @@ std::vector<FristDoc> fristDocList(const State& s) {
     return out;
 }
 
+namespace {
+std::string_view cellView(const json::value& row, std::size_t col) {
+    if (!row.is_array() || col >= row.get_array().size()) return {};
+    const auto& v = row.get_array()[col];
+    return v.is_string() ? std::string_view(v.get_string()) : std::string_view();
+}
+std::string_view trimView(std::string_view t) {
+    constexpr std::string_view ws = " \t\r\n\f\v";
+    const auto b = t.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    return t.substr(b, t.find_last_not_of(ws) - b + 1);
+}
+}  // namespace
+
 std::vector<FristItem> collectFristen(State& s, const CivilDate& today) {
     std::vector<FristItem> items;
     const bool all = fristShowAll(s);
@@ -112,27 +126,38 @@ std::vector<FristItem> collectFristen(State& s, const CivilDate& today) {
             if (isFristCol(reg.spalten[c], all)) cols.push_back(c);
         if (cols.empty()) continue;
         const auto& rows = getRegRows(s, reg);
+        items.reserve(items.size() + rows.size() * cols.size());
+        const std::string nrText = std::to_string(reg.nr);
         for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::string eintrag, bezeichnung;  // the row's, once it has a date
+            bool rowRead = false;
             for (std::size_t c : cols) {
-                const std::string raw = trim(regCell(rows[r], c));
+                // Cells are text; a number or other value in a cell holds no date either.
+                const std::string_view raw = trimView(cellView(rows[r], c));
+                if (raw.empty()) continue;
                 const auto d = parseFristDate(raw);
                 if (!d) continue;
+                if (!rowRead) {
+                    rowRead = true;
+                    if (rows[r].is_array())
+                        for (const auto& cell : rows[r].get_array())
+                            if (const std::string t = trim(textOf(&cell)); !t.empty()) {
+                                eintrag = t;
+                                break;
+                            }
+                    if (eintrag.empty()) eintrag = "Zeile " + std::to_string(r + 1);
+                    bezeichnung = trim(regCell(rows[r], 1));
+                }
                 FristItem it;
-                it.regNr = std::to_string(reg.nr);
+                it.regNr = nrText;
                 it.regNum = reg.nr;
                 it.regName = std::string(reg.name);
                 it.rowIdx = int(r);
                 it.col = int(c);
-                const auto& cells = rows[r].is_array() ? rows[r].get_array() : json::array();
-                for (const auto& cell : cells)
-                    if (const std::string t = trim(textOf(&cell)); !t.empty()) {
-                        it.eintrag = t;
-                        break;
-                    }
-                if (it.eintrag.empty()) it.eintrag = "Zeile " + std::to_string(r + 1);
-                it.bezeichnung = trim(regCell(rows[r], 1));
+                it.eintrag = eintrag;
+                it.bezeichnung = bezeichnung;
                 it.fristArt = std::string(reg.spalten[c]);
-                it.raw = raw;
+                it.raw = std::string(raw);
                 it.date = *d;
                 it.st = fristStatus(*d, today);
                 items.push_back(std::move(it));
@@ -178,9 +203,14 @@ std::vector<FristItem> collectFristen(State& s, const CivilDate& today) {
         it.st = fristStatus(*d, today);
         items.push_back(std::move(it));
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const FristItem& a, const FristItem& b) { return daysFromCivilDate(a.date) < daysFromCivilDate(b.date); });
-    return items;
+    // Sorted as indices: moving the items themselves would copy a dozen texts per step.
+    std::vector<std::pair<std::int64_t, std::size_t>> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) order[i] = {daysFromCivilDate(items[i].date), i};
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<FristItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto& o : order) sorted.push_back(std::move(items[o.second]));
+    return sorted;
 }
 
 }  // namespace meridal

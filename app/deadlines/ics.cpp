@@ -27,10 +27,15 @@ std::string icsEsc(std::string_view t) {
     return out;
 }
 
-std::string icsFold(std::string_view line) {
-    if (line.size() <= 75) return std::string(line);
-    std::string out;
+namespace {
+// Appends `line` folded: pieces of whole characters, 75 octets, then 74 after CR LF + space.
+void appendFolded(std::string& out, std::string_view line) {
+    if (line.size() <= 75) {
+        out.append(line);
+        return;
+    }
     std::size_t i = 0, limit = 75;
+    bool first = true;
     while (i < line.size()) {
         std::size_t end = i;
         while (end < line.size()) {
@@ -38,11 +43,18 @@ std::string icsFold(std::string_view line) {
             if (end - i + n > limit) break;
             end += n;
         }
-        if (!out.empty()) out += "\r\n ";
+        if (!first) out += "\r\n ";
         out.append(line.substr(i, end - i));
         i = end;
         limit = 74;
+        first = false;
     }
+}
+}  // namespace
+
+std::string icsFold(std::string_view line) {
+    std::string out;
+    appendFolded(out, line);
     return out;
 }
 
@@ -76,39 +88,40 @@ std::string icsStamp(std::int64_t nowMs) {
     return b;
 }
 
-std::string fristIcsEvent(const FristItem& it, std::string_view stamp, std::string_view uid) {
+namespace {
+void appendEvent(std::string& out, const FristItem& it, std::string_view stamp, std::string_view uid) {
     const std::string bez = !it.bezeichnung.empty() ? it.bezeichnung : !it.eintrag.empty() ? it.eintrag : "Frist";
     const std::string quelle = it.regNr == "BIA"   ? "BIA (Business Impact Analyse)"
                                : it.regNr == "DOC" ? "Dokumentenregister"
                                                    : "Register R" + it.regNr + " — " + it.regName;
-    const std::string summary = "NIS-2/VdS-Frist: " + bez + (it.fristArt.empty() ? "" : " (" + it.fristArt + ")");
+    const std::string summary = icsEsc("NIS-2/VdS-Frist: " + bez + (it.fristArt.empty() ? "" : " (" + it.fristArt + ")"));
     const std::string desc = "NIS-2/VdS-10100-Frist aus dem Meridal.\nBezeichnung: " + bez +
                              "\nFrist-Art: " + (it.fristArt.empty() ? "—" : it.fristArt) + "\nQuelle/Register: " + quelle +
                              "\nFaelligkeit: " + fmtDateDE(it.date) +
                              "\nHinweis: Bitte rechtzeitig pruefen/erneuern und den Nachweis im Tool aktualisieren.";
-    const std::string lines[] = {
-        "BEGIN:VEVENT",
-        "UID:" + icsEsc(uid),
-        "DTSTAMP:" + std::string(stamp),
-        "DTSTART;VALUE=DATE:" + compactDate(it.date),
-        "DTEND;VALUE=DATE:" + compactDate(addDays(it.date, 1)),
-        "SUMMARY:" + icsEsc(summary),
-        "DESCRIPTION:" + icsEsc(desc),
-        "CATEGORIES:NIS2,Compliance",
-        "STATUS:CONFIRMED",
-        "TRANSP:TRANSPARENT",
-        "BEGIN:VALARM",
-        "ACTION:DISPLAY",
-        "DESCRIPTION:" + icsEsc("Erinnerung: " + summary),
-        "TRIGGER:-P7D",
-        "END:VALARM",
-        "END:VEVENT",
+    std::string line;
+    auto put = [&](std::string_view head, std::string_view value) {
+        line.assign(head);
+        line.append(value);
+        appendFolded(out, line);
+        out += "\r\n";
     };
+    put("BEGIN:VEVENT", "");
+    put("UID:", icsEsc(uid));
+    put("DTSTAMP:", stamp);
+    put("DTSTART;VALUE=DATE:", compactDate(it.date));
+    put("DTEND;VALUE=DATE:", compactDate(addDays(it.date, 1)));
+    put("SUMMARY:", summary);
+    put("DESCRIPTION:", icsEsc(desc));
+    out += "CATEGORIES:NIS2,Compliance\r\nSTATUS:CONFIRMED\r\nTRANSP:TRANSPARENT\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n";
+    put("DESCRIPTION:Erinnerung: ", summary);
+    out += "TRIGGER:-P7D\r\nEND:VALARM\r\nEND:VEVENT";
+}
+}  // namespace
+
+std::string fristIcsEvent(const FristItem& it, std::string_view stamp, std::string_view uid) {
     std::string out;
-    for (const auto& l : lines) {
-        if (!out.empty()) out += "\r\n";
-        out += icsFold(l);
-    }
+    appendEvent(out, it, stamp, uid);
     return out;
 }
 
@@ -117,7 +130,7 @@ std::string fristIcs(const std::vector<FristItem>& items, std::int64_t nowMs, co
     std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//KORVANT//Meridal//DE\r\nCALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\n";
     out.reserve(out.size() + items.size() * 900);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        out += fristIcsEvent(items[i], stamp, i < uids.size() ? uids[i] : std::string());
+        appendEvent(out, items[i], stamp, i < uids.size() ? std::string_view(uids[i]) : std::string_view());
         out += "\r\n";
     }
     out += "END:VCALENDAR\r\n";

@@ -178,27 +178,26 @@ std::string FristenView::render() {
     return h.str();
 }
 
+// Written straight into one string: the list holds a row per deadline, thousands of them.
 std::string FristenView::rowHtml(const FristItem& it, std::size_t idx) const {
     const std::string i = std::to_string(idx);
-    Html h;
-    h.open("div", {{"class", "fr-row fr-gridrow"}, {"role", "row"}, {"data-fristrow", i}});
-    h.open("div", {{"class", "fr-td"}});
-    if (it.regNum > 0) h.el("span", "R" + it.regNr, {{"class", "fr-tag"}}).text(" ");
-    h.el("span", it.regName).close();
-    h.el("div", it.eintrag, {{"class", "fr-td"}, {"title", it.eintrag}});
-    h.el("div", it.bezeichnung.empty() ? "—" : it.bezeichnung, {{"class", "fr-td"}, {"title", it.bezeichnung}});
-    h.el("div", it.fristArt, {{"class", "fr-td"}, {"title", it.fristArt}});
-    h.el("div", fmtFristDate(it.date), {{"class", "fr-td fr-date"}});
-    h.open("div", {{"class", "fr-td"}})
-        .el("span", it.st.label, {{"class", "fr-badge"}, {"style", std::string("background:") + statusColor(it.st.key)}})
-        .close();
-    h.open("div", {{"class", "fr-td fr-actions"}})
-        .el("button", "✓ Geprüft",
-            {{"type", "button"}, {"class", "btn btn-small"}, {"data-fristdone", i}, {"data-tip", it.regNr == "DOC" ? "fristDocDone" : "fristDone"}})
-        .el("button", "📅 In Kalender", {{"type", "button"}, {"class", "btn btn-small"}, {"data-fristics", i}, {"data-tip", "fristIcs"}})
-        .close();
-    h.close();
-    return h.str();
+    const std::string eintrag = esc(it.eintrag), bez = esc(it.bezeichnung), art = esc(it.fristArt);
+    std::string h;
+    h.reserve(720 + 2 * (eintrag.size() + bez.size() + art.size()));
+    h += "<div class=\"fr-row fr-gridrow\" role=\"row\" data-fristrow=\"" + i + "\"><div class=\"fr-td\">";
+    if (it.regNum > 0) h += "<span class=\"fr-tag\">R" + it.regNr + "</span> ";
+    h += "<span>" + esc(it.regName) + "</span></div>";
+    h += "<div class=\"fr-td\" title=\"" + eintrag + "\">" + eintrag + "</div>";
+    h += "<div class=\"fr-td\" title=\"" + bez + "\">" + (bez.empty() ? std::string("—") : bez) + "</div>";
+    h += "<div class=\"fr-td\" title=\"" + art + "\">" + art + "</div>";
+    h += "<div class=\"fr-td fr-date\">" + fmtFristDate(it.date) + "</div>";
+    h += "<div class=\"fr-td\"><span class=\"fr-badge\" style=\"background:" + std::string(statusColor(it.st.key)) + "\">" +
+         esc(it.st.label) + "</span></div>";
+    h += "<div class=\"fr-td fr-actions\"><button type=\"button\" class=\"btn btn-small\" data-fristdone=\"" + i +
+         "\" data-tip=\"" + (it.regNr == "DOC" ? "fristDocDone" : "fristDone") + "\">✓ Geprüft</button>";
+    h += "<button type=\"button\" class=\"btn btn-small\" data-fristics=\"" + i +
+         "\" data-tip=\"fristIcs\">📅 In Kalender</button></div></div>";
+    return h;
 }
 
 void FristenView::showRows() {

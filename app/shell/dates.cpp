@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "shell/text.hpp"
-
 namespace meridal {
 namespace {
 // Days since 1970-01-01 ↔ proleptic Gregorian date (H. Hinnant's algorithms).
@@ -205,8 +203,11 @@ bool endsToken(std::string_view s, std::size_t i) { return i >= s.size() || !isW
 }  // namespace
 
 std::optional<CivilDate> parseFristDate(std::string_view text) {
-    const std::string t = trim(text);
-    const std::string_view s = t;
+    // Trimmed in place: this runs for every cell of every deadline column.
+    constexpr std::string_view ws = " \t\r\n\f\v";
+    const auto from = text.find_first_not_of(ws);
+    if (from == std::string_view::npos) return std::nullopt;
+    const std::string_view s = text.substr(from, text.find_last_not_of(ws) - from + 1);
     int a = 0, b = 0, c = 0;
     const std::size_t n1 = digitRun(s, 0, a);
     if (n1 >= 1 && n1 <= 2 && n1 < s.size() && s[n1] == '.') {
