@@ -184,7 +184,8 @@ std::string FristenView::rowHtml(const FristItem& it, std::size_t idx) const {
     const std::string eintrag = esc(it.eintrag), bez = esc(it.bezeichnung), art = esc(it.fristArt);
     std::string h;
     h.reserve(720 + 2 * (eintrag.size() + bez.size() + art.size()));
-    h += "<div class=\"fr-row fr-gridrow\" role=\"row\" data-fristrow=\"" + i + "\"><div class=\"fr-td\">";
+    const std::string source = esc(fristRegisterText(it));
+    h += "<div class=\"fr-row fr-gridrow\" role=\"row\" data-fristrow=\"" + i + "\"><div class=\"fr-td\" title=\"" + source + "\">";
     if (it.regNum > 0) h += "<span class=\"fr-tag\">R" + it.regNr + "</span> ";
     h += "<span>" + esc(it.regName) + "</span></div>";
     h += "<div class=\"fr-td\" title=\"" + eintrag + "\">" + eintrag + "</div>";
