@@ -193,8 +193,11 @@ std::vector<BiaResource> biaResources(const json::object& rec) {
         const auto& o = v.get_object();
         BiaResource r;
         if (const auto* reg = findKey(o, "reg")) {
-            if (reg->is_number()) r.reg = int(reg->to_number<double>());
-            else if (reg->is_string()) r.reg = std::atoi(std::string(reg->get_string()).c_str());
+            // A register number, 1–32; anything else in the file is free text.
+            const double n = reg->is_number() ? reg->to_number<double>()
+                             : reg->is_string() ? std::strtod(std::string(reg->get_string()).c_str(), nullptr)
+                                                : 0;
+            if (n >= 1 && n <= 99) r.reg = int(n);
         }
         r.id = textOf(findKey(o, "id"));
         r.name = textOf(findKey(o, "name"));
