@@ -193,6 +193,14 @@ public:
     virtual void pick(std::string_view accept, std::function<void(std::optional<Picked>)> done) = 0;
 };
 
+// Random numbers for identifiers that must differ between exports (calendar event ids);
+// the page's cryptographic source, a fixed sequence in the tests.
+class Random {
+public:
+    virtual ~Random() = default;
+    virtual std::uint32_t next32() = 0;
+};
+
 struct Ports {
     Dom& dom;
     Host& host;
@@ -208,6 +216,7 @@ struct Ports {
     Opener& opener;
     RichText& richText;
     FileChooser& fileChooser;
+    Random& random;
 };
 
 }  // namespace meridal

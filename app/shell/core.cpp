@@ -5,7 +5,7 @@
 namespace meridal {
 
 Core::Core(Ports p)
-    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this), registers(*this), notfall(*this), schulung(*this) {
+    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this), registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -20,6 +20,9 @@ Core::Core(Ports p)
     frame.setView("notfall", [this] { return notfall.render(); }, true);
     frame.setView("schulung", [this] { return schulung.render(); }, true);
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
+    frame.setView("fristen", [this] { return fristen.render(); }, true, [this] { fristen.showRows(); });
+    frame.setView("bia", [this] { return bia.render(); }, true);
+    frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
     registerRoutes();
 }
 

@@ -4,6 +4,8 @@
 
 #include "emergency/notfall.hpp"
 #include "emergency/schulung.hpp"
+#include "bia/view.hpp"
+#include "deadlines/view.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
@@ -40,6 +42,8 @@ public:
     RegistersView registers;
     NotfallView notfall;
     SchulungView schulung;
+    FristenView fristen;
+    BiaView bia;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

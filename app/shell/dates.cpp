@@ -141,3 +141,102 @@ std::string fmtTimeHMS(const CivilDateTime& c) {
 }
 
 }  // namespace meridal
+
+namespace meridal {
+
+std::int64_t daysFromCivilDate(const CivilDate& d) { return daysFromCivil(d.year, unsigned(d.month), unsigned(d.day)); }
+
+CivilDate civilDateFromDays(std::int64_t days) {
+    CivilDate d;
+    civilFromDays(days, d.year, d.month, d.day);
+    return d;
+}
+
+bool civilDateExists(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    const CivilDate back = civilDateFromDays(daysFromCivil(year, unsigned(month), unsigned(day)));
+    return back.year == year && back.month == month && back.day == day;
+}
+
+CivilDate addDays(const CivilDate& d, std::int64_t n) { return civilDateFromDays(daysFromCivilDate(d) + n); }
+
+std::int64_t daysBetween(const CivilDate& from, const CivilDate& to) { return daysFromCivilDate(to) - daysFromCivilDate(from); }
+
+CivilDate plusOneYear(const CivilDate& d) {
+    if (d.month == 2 && d.day == 29) return {d.year + 1, 3, 1};
+    return {d.year + 1, d.month, d.day};
+}
+
+CivilDate localDate(std::int64_t epochMs, int utcOffsetMinutes) {
+    const auto c = localCivil(epochMs, utcOffsetMinutes);
+    return {c.year, c.month, c.day};
+}
+
+std::string fmtDateDE(const CivilDate& d) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d.%02d.%04d", d.day, d.month, d.year);
+    return b;
+}
+
+std::string compactDate(const CivilDate& d) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%04d%02d%02d", d.year, d.month, d.day);
+    return b;
+}
+
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A "word" character in the sense of a regular expression's \w.
+bool isWordChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// The run of digits at `i`: its value and length (at most 9 digits are summed).
+std::size_t digitRun(std::string_view s, std::size_t i, int& value) {
+    std::size_t n = 0;
+    value = 0;
+    while (i + n < s.size() && isDigit(s[i + n])) {
+        if (n < 9) value = value * 10 + (s[i + n] - '0');
+        ++n;
+    }
+    return n;
+}
+bool endsToken(std::string_view s, std::size_t i) { return i >= s.size() || !isWordChar(s[i]); }
+}  // namespace
+
+std::optional<CivilDate> parseFristDate(std::string_view text) {
+    // Trimmed in place: this runs for every cell of every deadline column.
+    constexpr std::string_view ws = " \t\r\n\f\v";
+    const auto from = text.find_first_not_of(ws);
+    if (from == std::string_view::npos) return std::nullopt;
+    const std::string_view s = text.substr(from, text.find_last_not_of(ws) - from + 1);
+    int a = 0, b = 0, c = 0;
+    const std::size_t n1 = digitRun(s, 0, a);
+    if (n1 >= 1 && n1 <= 2 && n1 < s.size() && s[n1] == '.') {
+        const std::size_t p2 = n1 + 1;
+        const std::size_t n2 = digitRun(s, p2, b);
+        if (n2 >= 1 && n2 <= 2 && p2 + n2 < s.size() && s[p2 + n2] == '.') {
+            const std::size_t p3 = p2 + n2 + 1;
+            const std::size_t n3 = digitRun(s, p3, c);
+            if ((n3 == 2 || n3 == 4) && endsToken(s, p3 + n3)) {
+                const int year = n3 == 2 ? (c < 70 ? 2000 + c : 1900 + c) : c;
+                if (civilDateExists(year, b, a)) return CivilDate{year, b, a};
+                return std::nullopt;
+            }
+        }
+    }
+    if (n1 == 4 && n1 < s.size() && s[n1] == '-') {
+        const std::size_t p2 = n1 + 1;
+        const std::size_t n2 = digitRun(s, p2, b);
+        if (n2 >= 1 && n2 <= 2 && p2 + n2 < s.size() && s[p2 + n2] == '-') {
+            const std::size_t p3 = p2 + n2 + 1;
+            const std::size_t n3 = digitRun(s, p3, c);
+            if (n3 >= 1 && n3 <= 2 && endsToken(s, p3 + n3) && civilDateExists(a, b, c)) return CivilDate{a, b, c};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string fristTodayPlusYear(std::int64_t nowMs, int utcOffsetMinutes) {
+    return fmtDateDE(plusOneYear(localDate(nowMs, utcOffsetMinutes)));
+}
+
+}  // namespace meridal

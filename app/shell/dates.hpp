@@ -27,3 +27,32 @@ std::optional<std::int64_t> parseIsoTimestamp(std::string_view s);
 CivilDateTime localCivil(std::int64_t epochMs, int utcOffsetMinutes);
 std::string fmtTimeHMS(const CivilDateTime& c);                 // "HH:MM:SS"
 }  // namespace meridal
+
+namespace meridal {
+// A calendar day without a time: day arithmetic counts days, so a 23- or 25-hour day (a
+// clock change) can never move a date.
+struct CivilDate {
+    int year = 1970, month = 1, day = 1;
+    friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+std::int64_t daysFromCivilDate(const CivilDate& d);  // days since 1970-01-01
+CivilDate civilDateFromDays(std::int64_t days);
+bool civilDateExists(int year, int month, int day);
+CivilDate addDays(const CivilDate& d, std::int64_t n);
+std::int64_t daysBetween(const CivilDate& from, const CivilDate& to);  // to − from
+// The same day a year later; 29 February becomes 1 March.
+CivilDate plusOneYear(const CivilDate& d);
+// The local calendar day of an instant (UTC offset in minutes, east positive).
+CivilDate localDate(std::int64_t epochMs, int utcOffsetMinutes);
+std::string fmtDateDE(const CivilDate& d);  // "DD.MM.YYYY"
+std::string compactDate(const CivilDate& d);  // "YYYYMMDD"
+
+// A date as people type it into a register cell, read from the start of the trimmed text:
+// D.M.YY or D.M.YYYY (two-digit years below 70 are 20YY, else 19YY), else YYYY-M-D, each
+// ending the text or followed by a character that is no letter, digit or "_" — so
+// "01.01.2026 (jährlich)" is read and "01.01.202" is not. The day must exist.
+std::optional<CivilDate> parseFristDate(std::string_view text);
+// Today in a year, "DD.MM.YYYY": the date written by "Geprüft" and the deadline reset.
+std::string fristTodayPlusYear(std::int64_t nowMs, int utcOffsetMinutes);
+}  // namespace meridal

@@ -53,7 +53,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuKind::View, "datenverwaltung", "🗃 Datenbankverwaltung", "Datenordner, Mehrplatzbetrieb und Sicherung verwalten", false},
     {MenuKind::Action, "feedback", "💬 Feedback / Fehler melden", "Rückmeldung, Wunsch oder Fehlerbericht an den Hersteller senden", false},
     {MenuKind::Action, "fristenreset", "📅 Alle Fristen zurücksetzen (heute + 1 Jahr)",
-     "Setzt alle erkannten Fristen in den Registern auf heute in einem Jahr", false},
+     "Setzt alle in den Registern erkannten Fristen auf heute + 1 Jahr", false},
     kSeparator,
     {MenuKind::Builtin, "undo", "↰ Rückgängig", "Letzte Änderung rückgängig machen (Strg+Z)", false},
     {MenuKind::Builtin, "redo", "↱ Wiederherstellen", "Rückgängig gemachte Änderung wiederherstellen (Strg+Y)", false},

@@ -35,6 +35,8 @@ void Core::registerRoutes() {
     registers.registerRoutes(router);
     notfall.registerRoutes(router);
     schulung.registerRoutes(router);
+    fristen.registerRoutes(router);
+    bia.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }

@@ -7,7 +7,13 @@
 
 namespace meridal {
 
-Undo::Snapshot Undo::snapshot() {
+// The newest text stays shared while it does not change.
+Undo::Text Undo::share(Text& last, std::string text) {
+    if (!last || *last != text) last = std::make_shared<const std::string>(std::move(text));
+    return last;
+}
+
+Undo::Snapshot Undo::snapshot(bool withDocMeta) {
     auto& s = core_.state;
     Snapshot snap;
     auto parts = [&](const char* field, std::vector<Part>& out) {
@@ -16,9 +22,11 @@ Undo::Snapshot Undo::snapshot() {
     parts("assessments", snap.assessments);
     parts("register", snap.register_);
     parts("docs", snap.docs);
-    std::string kunde = toJson(ensureKunde(s));
-    if (!lastKunde_ || *lastKunde_ != kunde) lastKunde_ = std::make_shared<const std::string>(std::move(kunde));
-    snap.kunde = lastKunde_;
+    snap.kunde = share(lastKunde_, toJson(ensureKunde(s)));
+    if (withDocMeta) {
+        const json::value& m = s.root["docMeta"];
+        snap.docMeta = share(lastDocMeta_, toJson(m.is_object() ? m : json::value(json::object())));
+    }
     return snap;
 }
 
@@ -46,6 +54,11 @@ void Undo::pushUndo(std::string_view field, std::string_view key) {
     // Said first, so that the snapshot may keep the other parts' texts.
     core_.texts.touch(field, key);
     takeSnapshot();
+}
+
+void Undo::pushUndoWithDocMeta() {
+    if (!restoring_) record(snapshot(true));
+    core_.texts.touchAll();
 }
 
 void Undo::onFieldFocus() {
@@ -99,12 +112,18 @@ void Undo::apply(const Snapshot& snap) {
             ensureKunde(s);
         }
     }
+    if (snap.docMeta) {
+        json::error_code ec;
+        json::value m = json::parse(*snap.docMeta, ec);
+        if (!ec && m.is_object()) s.root["docMeta"] = std::move(m);
+    }
 }
 
 void Undo::restore(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const char* message) {
     if (from.empty()) return;
     restoring_ = true;
-    push(to, snapshot());
+    // The opposite step holds the document metadata when the restored one does.
+    push(to, snapshot(from.back().docMeta != nullptr));
     Snapshot snap = std::move(from.back());
     from.pop_back();
     apply(snap);
@@ -131,6 +150,7 @@ std::size_t Undo::heldBytes() const {
             for (const auto* parts : {&snap.assessments, &snap.register_, &snap.docs})
                 for (const auto& p : *parts) count(p.json);
             count(snap.kunde);
+            count(snap.docMeta);
         }
     return n;
 }

@@ -25,6 +25,9 @@ public:
     // (a requirement record, a register, a document) lets the snapshot keep every other text.
     void pushUndo();
     void pushUndo(std::string_view field, std::string_view key);
+    // The same for a step that also rewrites document metadata (review dates), which plain
+    // steps leave alone: undoing it restores the metadata too.
+    void pushUndoWithDocMeta();
     // Field visits: one undo step per visit of an editable field, taken before its first keystroke.
     void onFieldFocus();
     void commitEditSnap();
@@ -49,13 +52,15 @@ public:
     struct Snapshot {
         std::vector<Part> assessments, register_, docs;
         Text kunde;
+        Text docMeta;  // only in steps taken by pushUndoWithDocMeta
     };
-    Snapshot snapshot();
+    Snapshot snapshot(bool withDocMeta = false);
 
 private:
     void apply(const Snapshot& snap);
     void push(std::deque<Snapshot>& stack, Snapshot snap);
     void record(Snapshot snap);
+    static Text share(Text& last, std::string text);
     void takeSnapshot();
     void takeEditSnap();
     void restore(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const char* message);
@@ -65,8 +70,8 @@ private:
     bool restoring_ = false;
     std::optional<Snapshot> pendingEditSnap_;
     bool editSnapTaken_ = false;
-    // The newest master-data text, to share it while it does not change.
-    Text lastKunde_;
+    // The newest master-data and document-metadata texts, shared while they do not change.
+    Text lastKunde_, lastDocMeta_;
 };
 
 }  // namespace meridal

@@ -265,6 +265,12 @@ struct FakeFileChooser final : FileChooser {
     }
 };
 
+// A fixed sequence: runs repeat, consecutive values differ.
+struct FakeRandom final : Random {
+    std::uint32_t state = 20261216;
+    std::uint32_t next32() override { return state = state * 1664525u + 1013904223u; }
+};
+
 // A core on fakes. `boot()` runs the real start-up path.
 struct TestApp {
     FakeClock clock;
@@ -281,6 +287,7 @@ struct TestApp {
     FakeOpener opener;
     FakeRichText richText;
     FakeFileChooser fileChooser;
+    FakeRandom random;
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
@@ -290,7 +297,7 @@ struct TestApp {
     bool verifyTexts = true;
     Core& make() {
         core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
-                                           clipboard, opener, richText, fileChooser});
+                                           clipboard, opener, richText, fileChooser, random});
         PartTexts::entriesExact = true;
         PartTexts::verify = verifyTexts;
         entryTexts = &core->texts;

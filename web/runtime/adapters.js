@@ -431,6 +431,7 @@ export function createRuntime(getCore) {
       }
     },
     now() { return Date.now(); },
+    random32() { return crypto.getRandomValues(new Uint32Array(1))[0]; },
     utcOffsetMinutes(ms) { return -new Date(ms).getTimezoneOffset(); },
   };
 }

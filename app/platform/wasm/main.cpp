@@ -371,6 +371,11 @@ public:
     }
 };
 
+class WasmRandom final : public Random {
+public:
+    std::uint32_t next32() override { return static_cast<std::uint32_t>(runtime().call<double>("random32")); }
+};
+
 struct Adapters {
     WasmDom dom;
     WasmHost host;
@@ -386,8 +391,9 @@ struct Adapters {
     WasmOpener opener;
     WasmRichText richText;
     WasmFileChooser fileChooser;
+    WasmRandom random;
     Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout, clipboard, opener,
-                    richText, fileChooser}};
+                    richText, fileChooser, random}};
 };
 std::unique_ptr<Adapters> core;
 

@@ -1,0 +1,358 @@
+#include "bia/view.hpp"
+
+#include <algorithm>
+
+#include "registers/rows.hpp"
+#include "shell/core.hpp"
+#include "shell/csv.hpp"
+#include "shell/download.hpp"
+#include "shell/html.hpp"
+#include "shell/text.hpp"
+
+namespace meridal {
+namespace {
+
+const std::string* procOf(const Event& e) { return e.data("biaproc"); }
+
+struct Dim {
+    const char* key;
+    const char* label;
+    const char* tip;
+};
+constexpr Dim kDims[] = {{"finanz", "F", "Finanzieller Schaden"},
+                         {"recht", "R", "Rechtlicher/vertraglicher Schaden"},
+                         {"reputation", "Rep", "Reputationsschaden"},
+                         {"betrieb", "B", "Betriebs-/Leistungsschaden"}};
+
+std::size_t colWith(const RegisterDef& reg, std::initializer_list<std::string_view> words, std::size_t fallback) {
+    for (std::size_t i = 0; i < reg.spalten.size(); ++i) {
+        const std::string h = lowerDe(reg.spalten[i]);
+        for (auto w : words)
+            if (h.find(w) != std::string::npos) return i;
+    }
+    return fallback;
+}
+
+bool sameResource(const BiaResource& a, const BiaResource& b) { return a.reg == b.reg && a.id == b.id && a.name == b.name; }
+
+json::object resourceJson(const BiaResource& r) {
+    json::object o;
+    if (r.reg) o["reg"] = r.reg;
+    o["id"] = r.id;
+    o["name"] = r.name;
+    return o;
+}
+
+}  // namespace
+
+std::vector<BiaOptionGroup> biaResourceOptions(State& s) {
+    std::vector<BiaOptionGroup> out;
+    auto group = [&](const char* label, int nr, int recordAs, std::string_view einstufung) {
+        const RegisterDef* reg = registerByNr(nr);
+        if (!reg) return;
+        const std::size_t cId = colWith(*reg, {"id"}, 0), cName = colWith(*reg, {"bezeichnung", "name"}, 1);
+        BiaOptionGroup g{label, {}};
+        for (const auto* row : regRowsByEinstufung(s, *reg, einstufung)) {
+            BiaResource r{recordAs, trim(regCell(*row, cId)), trim(regCell(*row, cName))};
+            if (r.id.empty() && r.name.empty()) continue;
+            g.options.push_back(std::move(r));
+        }
+        if (!g.options.empty()) out.push_back(std::move(g));
+    };
+    group("Systeme (R3)", 3, 3, "");
+    group("Wichtige Ressourcen (R6)", 6, 6, "wichtig");
+    group("Kritische Ressourcen (R6)", 6, 8, "kritisch");
+    return out;
+}
+
+void BiaView::redraw() { core_.frame.renderView("bia"); }
+
+std::string BiaView::render() {
+    auto& s = core_.state;
+    const auto list = biaProcessList(s);
+    const auto f = biaFigures(s, list);  // also creates the records of listed processes
+    Html h;
+    h.open("div", {{"class", "bia-view"}});
+    h.open("div", {{"class", "bia-head"}})
+        .el("h2", "Business Impact Analyse (BIA)")
+        .el("button", "CSV exportieren", {{"type", "button"}, {"class", "btn"}, {"data-biaexport", "1"}})
+        .close();
+    h.el("p",
+         "Die BIA bewertet je Geschäftsprozess die Folgen eines Ausfalls und leitet Wiederanlauf-Ziele (RTO/RPO) und eine "
+         "Priorisierung ab — Grundlage des Notfall-/BCM-Konzepts nach NIS-2 und BSI-Standard 200-4. Prozesse stammen aus "
+         "dem Prozessverzeichnis (R5); benötigte Systeme/Ressourcen werden aus R3/R6/R8 verknüpft.",
+         {{"class", "bia-intro"}});
+    h.open("div", {{"class", "bia-kpis"}});
+    const std::pair<int, std::pair<const char*, const char*>> figs[] = {
+        {f.gesamt, {"Prozesse gesamt", "#158463"}},       {f.zentral, {"zentral eingestuft", "#b7791f"}},
+        {f.hoch, {"hohes Schadenpotenzial", "#b7791f"}}, {f.rtoRpo, {"mit RTO + RPO", "#158463"}},
+        {f.mitRessourcen, {"mit verknüpften Ressourcen", "#158463"}}};
+    for (const auto& [n, lc] : figs)
+        h.open("div", {{"class", "kpi"}})
+            .el("div", std::to_string(n), {{"class", "kpi-value"}, {"style", std::string("color:") + lc.second}})
+            .el("div", lc.first, {{"class", "kpi-label"}})
+            .close();
+    h.close();
+    const auto addBtn = [&h] {
+        h.el("button", "+ Prozess (manuell)", {{"type", "button"}, {"class", "btn"}, {"data-biaadd", "1"}});
+    };
+    if (list.empty()) {
+        h.open("p", {{"class", "bia-empty"}})
+            .text("Noch keine Prozesse erfasst. Legen Sie im Register ")
+            .el("strong", "R5 Prozessverzeichnis")
+            .text(" Prozesse an — sie erscheinen dann automatisch hier. Alternativ unten „+ Prozess (manuell)“ nutzen.")
+            .close();
+        addBtn();
+        h.close();
+        return h.str();
+    }
+    h.open("details", {{"class", "bia-order"}, {"open", ""}});
+    h.open("summary")
+        .el("strong", "Abgeleitete Wiederanlauf-Reihenfolge")
+        .el("span", " (zentral zuerst, dann nach RTO bzw. MTA aufsteigend)", {{"class", "hint"}})
+        .close();
+    h.open("ol", {{"class", "bia-order-list"}});
+    int rank = 0;
+    for (std::size_t i : biaRestartOrder(s, list)) {
+        const auto& p = list[i];
+        const auto& rec = ensureBia(s, p.id);
+        const std::string rto = trim(textOf(findKey(rec, "rto")));
+        h.open("li");
+        h.el("span", std::to_string(++rank) + ".", {{"class", "bia-rank"}});
+        if (biaIsZentral(p.einstufung)) h.el("span", "zentral", {{"class", "bia-badge bia-zentral"}});
+        h.el("strong", p.id).text(" " + (p.name.empty() ? p.id : p.name) + " · ");
+        h.el("span", "RTO/MTA: " + (!rto.empty() ? rto : !p.mta.empty() ? p.mta + " (MTA)" : std::string("—")), {{"class", "hint"}});
+        h.close();
+    }
+    h.close().close();
+    const auto options = biaResourceOptions(s);
+    h.open("div", {{"class", "bia-scroll"}});
+    h.open("table", {{"class", "bia-table"}});
+    h.open("thead").open("tr");
+    const std::pair<const char*, const char*> heads[] = {
+        {"Prozess", "Prozess-ID und Bezeichnung aus dem Prozessverzeichnis R5"},
+        {"Einstufung", "Einstufung aus R5 (zentral / hohes Schadenpotenzial)"},
+        {"MTA", "MTA / MTPD = maximal tolerierbare Ausfallzeit (aus R5)"},
+        {"RTO", "RTO = Recovery Time Objective: angestrebte Wiederanlaufzeit"},
+        {"RPO", "RPO = Recovery Point Objective: maximal tolerierbarer Datenverlust"},
+        {"Schaden (F / R / Rep / B)", "Schadenpotenzial je Dimension: F=Finanziell, R=Rechtlich/vertraglich, Rep=Reputation, B=Betrieb/Leistung"},
+        {"Benötigte Ressourcen / Systeme", "Benötigte Systeme/Ressourcen aus R3/R6/R8 verknüpfen"},
+        {"Rang", "Manueller Wiederanlauf-Rang (optional)"},
+        {"Verantwortlich", "Prozessverantwortlicher (aus R5)"},
+        {"Nächste Prüfung", "Nächster BIA-Prüftermin (TT.MM.JJJJ)"}};
+    for (const auto& [t, tip] : heads) h.el("th", t, {{"title", tip}});
+    h.close().close();
+    h.open("tbody");
+    for (const auto& p : list) h.rawTrusted(rowHtml(p, options));
+    h.close().close().close();
+    h.open("div", {{"class", "bia-foot"}});
+    addBtn();
+    h.el("span", "Rot markierte Zeilen sind unvollständig (RTO/RPO oder Ressourcen fehlen).", {{"class", "hint"}});
+    h.close();
+    h.close();
+    return h.str();
+}
+
+std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGroup>& options) {
+    auto& rec = ensureBia(core_.state, p.id);
+    const auto& imp = rec.at("impact").get_object();
+    Html h;
+    h.open("tr", {{"data-biaproc", p.id}, {"class", biaIncomplete(rec, p) ? "bia-row bia-gap" : "bia-row"}});
+    const auto field = [&](const char* name, const std::string& value, const char* placeholder, const char* cls) {
+        h.leaf("input", {{"type", "text"}, {"class", cls}, {"data-biafield", name}, {"value", value}, {"placeholder", placeholder},
+                         {"aria-label", std::string(placeholder) + " " + p.id}});
+    };
+    h.open("td", {{"class", "bia-proc"}});
+    if (p.manuell) {
+        field("name", textOf(findKey(rec, "name")), "Prozessbezeichnung", "bia-in bia-name");
+        h.open("div", {{"class", "bia-procline"}})
+            .el("button", p.id, {{"type", "button"}, {"class", "linklike"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}})
+            .el("span", "manuell", {{"class", "bia-badge bia-manuell"}})
+            .close();
+    } else {
+        h.el("button", p.id, {{"type", "button"}, {"class", "linklike bia-id"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}});
+        h.el("div", p.name, {{"class", "bia-pname"}});
+    }
+    h.close();
+    h.open("td");
+    if (p.einstufung.empty()) h.text("—");
+    else
+        h.el("span", p.einstufung,
+             {{"class", biaIsZentral(p.einstufung) ? "bia-badge bia-zentral" : biaIsHoch(p.einstufung) ? "bia-badge bia-hoch" : "bia-badge"}});
+    h.close();
+    h.el("td", p.mta.empty() ? "—" : p.mta);
+    h.open("td");
+    field("rto", textOf(findKey(rec, "rto")), "z. B. 4 h", "bia-in bia-short");
+    h.close().open("td");
+    field("rpo", textOf(findKey(rec, "rpo")), "z. B. 24 h", "bia-in bia-short");
+    h.close();
+    h.open("td").open("div", {{"class", "bia-impact-grid"}});
+    for (const auto& d : kDims) {
+        const std::string v = textOf(findKey(imp, d.key));
+        h.open("label", {{"class", "bia-dim"}, {"title", d.tip}}).el("span", d.label);
+        h.open("select", {{"data-biaimpact", d.key}, {"class", v.empty() ? "bia-sel" : "bia-sel bia-" + v}, {"aria-label", d.tip}});
+        for (const char* o : {"", "niedrig", "mittel", "hoch"}) {
+            if (v == o) h.el("option", *o ? o : "–", {{"value", o}, {"selected", ""}});
+            else h.el("option", *o ? o : "–", {{"value", o}});
+        }
+        h.close().close();
+    }
+    h.close().close();
+    h.open("td", {{"class", "bia-res"}});
+    const auto res = biaResources(rec);
+    h.open("div", {{"class", "bia-chips"}});
+    if (res.empty()) h.text("—");
+    for (std::size_t i = 0; i < res.size(); ++i) {
+        const auto& r = res[i];
+        h.open("span", {{"class", "bia-chip"}});
+        if (r.reg) {
+            h.open("button", {{"type", "button"}, {"class", "bia-chip-main"}, {"data-regjump", std::to_string(r.reg)},
+                              {"title", "In Register R" + std::to_string(r.reg) + " anzeigen"}})
+                .el("span", "R" + std::to_string(r.reg), {{"class", "bia-chip-tag"}})
+                .text(" " + biaResourceLabel(r))
+                .close();
+        } else {
+            h.el("span", biaResourceLabel(r), {{"class", "bia-chip-main"}, {"title", "Aus R5 übernommener Freitext-Eintrag"}});
+        }
+        h.el("button", "×", {{"type", "button"}, {"class", "bia-chip-del"}, {"data-biaresdel", std::to_string(i)}, {"title", "Verknüpfung entfernen"}});
+        h.close();
+    }
+    h.close();
+    h.open("select", {{"class", "bia-add"}, {"data-biaresadd", "1"}, {"aria-label", "Ressource verknüpfen"}});
+    h.el("option", "+ Ressource verknüpfen …", {{"value", ""}});
+    for (const auto& g : options) {
+        h.open("optgroup", {{"label", g.label}});
+        for (const auto& o : g.options) {
+            const std::string label = o.id.empty() ? o.name : o.name.empty() ? o.id : o.id + " – " + o.name;
+            h.el("option", label, {{"value", json::serialize(resourceJson(o))}});
+        }
+        h.close();
+    }
+    h.close();
+    if (!p.depText.empty())
+        h.el("button", "aus R5 (Prozesse) übernehmen",
+             {{"type", "button"}, {"class", "btn btn-small"}, {"data-biaimport", "1"},
+              {"title", "Freitext aus R5-Spalte „Abhängige IT-Ressourcen“ als lose Chips übernehmen"}});
+    h.close();
+    h.open("td");
+    field("prio", textOf(findKey(rec, "prio")), "#", "bia-in bia-rank-in");
+    h.close().open("td");
+    if (p.manuell) field("verantwortlich", textOf(findKey(rec, "verantwortlich")), "Verantwortlich", "bia-in");
+    else h.text(p.verantwortlich.empty() ? "—" : p.verantwortlich);
+    h.close().open("td");
+    field("review", textOf(findKey(rec, "review")), "TT.MM.JJJJ", "bia-in bia-date");
+    h.close();
+    h.close();
+    return h.str();
+}
+
+void BiaView::setField(const std::string& procId, const std::string& field, const std::string& value) {
+    static const char* kFields[] = {"name", "rto", "rpo", "prio", "verantwortlich", "review"};
+    if (std::none_of(std::begin(kFields), std::end(kFields), [&](const char* f) { return field == f; })) return;
+    ensureBia(core_.state, procId)[field] = value;
+    core_.persist.debounceSave();
+}
+
+void BiaView::setImpact(const std::string& procId, const std::string& dim, const std::string& value) {
+    if (std::none_of(std::begin(kDims), std::end(kDims), [&](const Dim& d) { return dim == d.key; })) return;
+    const bool known = value.empty() || value == "niedrig" || value == "mittel" || value == "hoch";
+    ensureBia(core_.state, procId)["impact"].as_object()[dim] = known ? value : "";
+    core_.persist.saveState();
+    redraw();
+}
+
+void BiaView::addResource(const std::string& procId, const std::string& optionJson) {
+    if (optionJson.empty()) return;
+    json::error_code ec;
+    json::value v = json::parse(optionJson, ec);
+    if (ec || !v.is_object()) return;
+    json::object wrap{{"ressourcen", json::array{v}}};
+    const auto parsed = biaResources(wrap);
+    if (parsed.empty()) return;
+    auto& rec = ensureBia(core_.state, procId);
+    for (const auto& r : biaResources(rec))
+        if (sameResource(r, parsed[0])) {
+            redraw();  // the selector back at its first option
+            core_.frame.toast("Ressource bereits verknüpft");
+            return;
+        }
+    rec["ressourcen"].as_array().push_back(resourceJson(parsed[0]));
+    core_.persist.saveState();
+    redraw();
+}
+
+void BiaView::removeResource(const std::string& procId, std::size_t index) {
+    auto& res = ensureBia(core_.state, procId)["ressourcen"].as_array();
+    if (index >= res.size()) return;
+    res.erase(res.begin() + std::ptrdiff_t(index));
+    core_.persist.saveState();
+    redraw();
+}
+
+void BiaView::biaImportFromR5(const std::string& procId) {
+    const auto list = biaProcessList(core_.state);
+    auto p = std::find_if(list.begin(), list.end(), [&](const BiaProcess& x) { return x.id == procId; });
+    if (p == list.end() || isBlank(p->depText)) return core_.frame.toast("Keine R5-Ressourcen für diesen Prozess");
+    auto& rec = ensureBia(core_.state, procId);
+    auto have = biaResources(rec);
+    int n = 0;
+    std::string part;
+    auto take = [&] {
+        const std::string t = trim(part);
+        part.clear();
+        if (t.empty()) return;
+        const BiaResource r{0, "", t};
+        if (std::any_of(have.begin(), have.end(), [&](const BiaResource& x) { return x.reg == 0 && trim(x.name) == t; })) return;
+        have.push_back(r);
+        rec["ressourcen"].as_array().push_back(resourceJson(r));
+        ++n;
+    };
+    for (char c : p->depText) {
+        if (c == ',' || c == ';') take();
+        else part += c;
+    }
+    take();
+    if (n == 0) return core_.frame.toast("Bereits übernommen");
+    core_.persist.saveState();
+    redraw();
+    core_.frame.toast(std::to_string(n) + " Ressource(n) aus R5 übernommen");
+}
+
+void BiaView::biaAddProcess() {
+    const std::string id = biaNextManualId(core_.state);
+    auto& rec = ensureBia(core_.state, id);
+    rec["manuell"] = true;
+    rec["name"] = "";
+    rec["verantwortlich"] = "";
+    core_.persist.saveState();
+    redraw();
+    core_.frame.toast("Manueller Prozess " + id + " angelegt");
+}
+
+void BiaView::exportBIACSV() {
+    const auto now = core_.ports.clock.nowMs();
+    downloadFile(core_, biaCsvName(now), csvDocument(biaCsvRows(core_.state), CsvQuoting::AsNeeded), "text/csv;charset=utf-8");
+    core_.frame.toast("BIA als CSV exportiert");
+}
+
+void BiaView::registerRoutes(Router& r) {
+    r.onData("click", "biaexport", [this](const Event&, const EventNode&, EventResult&) { exportBIACSV(); });
+    r.onData("click", "biaadd", [this](const Event&, const EventNode&, EventResult&) { biaAddProcess(); });
+    r.onData("click", "biaimport", [this](const Event& e, const EventNode&, EventResult&) {
+        if (const auto* p = procOf(e)) biaImportFromR5(*p);
+    });
+    r.onData("click", "biaresdel", [this](const Event& e, const EventNode& n, EventResult&) {
+        if (const auto* p = procOf(e)) removeResource(*p, std::size_t(std::strtoul(n.get("biaresdel")->c_str(), nullptr, 10)));
+    });
+    r.onData("input", "biafield", [this](const Event& e, const EventNode& n, EventResult&) {
+        if (const auto* p = procOf(e)) setField(*p, *n.get("biafield"), e.value.value_or(""));
+    });
+    r.onData("change", "biaimpact", [this](const Event& e, const EventNode& n, EventResult&) {
+        if (const auto* p = procOf(e)) setImpact(*p, *n.get("biaimpact"), e.value.value_or(""));
+    });
+    r.onData("change", "biaresadd", [this](const Event& e, const EventNode&, EventResult&) {
+        if (const auto* p = procOf(e)) addResource(*p, e.value.value_or(""));
+    });
+}
+
+}  // namespace meridal

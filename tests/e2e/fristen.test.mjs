@@ -1,0 +1,141 @@
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+import { launchBrowser, pageFile, tempDir, waitFor } from './harness.mjs';
+import { icsEvents } from './ics-check.mjs';
+
+let chrome;
+let context;
+let cdp;
+let page;
+const dir = tempDir('meridal-fristen-');
+const shots = process.env.MERIDAL_SHOTS;
+const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+const toast = () => page.$eval('#toast', (el) => el.textContent);
+const record = () => page.evaluate(() => JSON.parse(localStorage.getItem('vds10100_standalone_v1') || '{}'));
+const saved = () => page.evaluate(() => !window.meridalUnsaved());
+
+before(async () => {
+  chrome = await launchBrowser();
+  context = await chrome.browser.createBrowserContext();
+  cdp = await chrome.browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: context.id });
+  page = await context.newPage();
+  await page.setViewport({ width: 1320, height: 880 });
+  await page.goto(pathToFileURL(pageFile).href);
+  await ready();
+});
+after(async () => {
+  await context.close();
+  await cdp.detach();
+  await chrome.close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+// The mounted rows of the deadline list as the user reads them.
+const rows = () => page.$$eval('#fristrows .wl-row', (els) => els
+  .sort((a, b) => parseFloat(a.style.top) - parseFloat(b.style.top))
+  .map((el) => ({ i: el.querySelector('[data-fristrow]').dataset.fristrow, cells: [...el.querySelectorAll('.fr-td')].map((td) => td.textContent) })));
+
+const stamp = (d) => `${String(d.getDate()).padStart(2, '0')}.${String(d.getMonth() + 1).padStart(2, '0')}.${d.getFullYear()}`;
+
+test('"Geprüft" moves a deadline a year ahead, Ctrl+Z takes it back, and it survives a reload', async () => {
+  await page.click('[data-tab="fristen"]');
+  await page.waitForSelector('#fristrows .wl-row');
+  await page.type('[data-fristfilter="0"]', 'r3 ');
+  await page.type('[data-fristfilter="3"]', 'nächste');
+  const target = (await rows())[0];
+  assert.ok(target, 'an R3 review');
+  const entry = target.cells[1];
+  const now = new Date();
+  const leap = now.getMonth() === 1 && now.getDate() === 29;
+  const want = stamp(new Date(now.getFullYear() + 1, leap ? 2 : now.getMonth(), leap ? 1 : now.getDate()));
+  const cellOf = (rec) => rec.register.reg_3.find((r) => r[0] === entry);
+  const oldDate = target.cells[4];
+  await page.click(`[data-fristdone="${target.i}"]`);
+  assert.equal(await toast(), `Frist auf ${want} gesetzt`);
+  assert.ok(await page.$eval('#view-fristen', (el) => el.offsetHeight > 0), 'the button does not jump away');
+  await waitFor(saved, 5000, 'gespeichert');
+  assert.ok(cellOf(await record()).includes(want));
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  assert.equal(await toast(), 'Aktion rückgängig gemacht');
+  await waitFor(saved, 5000, 'gespeichert');
+  const restored = cellOf(await record());
+  assert.ok(restored.includes(oldDate) && !restored.includes(want), restored.join(' | '));
+  // Filters survive the redraw: the same row is there again.
+  const again = (await rows()).find((r) => r.cells[1] === entry);
+  await page.click(`[data-fristdone="${again.i}"]`);
+  await waitFor(saved, 5000, 'gespeichert');
+  await page.reload();
+  await ready();
+  await page.click('[data-tab="fristen"]');
+  await page.type('[data-fristfilter="1"]', entry);
+  await page.type('[data-fristfilter="3"]', 'nächste');
+  await waitFor(async () => (await rows()).length > 0, 5000, 'gefiltert');
+  assert.equal((await rows())[0].cells[4], want, 'after the reload');
+  assert.match(await page.$eval('#fristFilterInfo', (el) => el.textContent), /^Filter aktiv: \d+ von \d+ Fristen sichtbar$/);
+});
+
+test('both calendar downloads open in an iCalendar reader and pass a strict byte check', async () => {
+  await page.reload();
+  await ready();
+  await page.click('[data-tab="fristen"]');
+  await page.waitForSelector('#fristrows .wl-row');
+  const total = Number(await page.$eval('.fr-kpi:nth-child(3) .kpi-value', (el) => el.textContent));
+  await page.click('[data-fristicsall]');
+  assert.equal(await toast(), `${total} Fristen als .ics exportiert`);
+  const all = await waitFor(() => readdirSync(dir).find((f) => f === 'NIS2-Fristen_alle.ics'), 10000, 'Download');
+  const events = icsEvents(readFileSync(join(dir, all)));
+  assert.equal(events.length, total);
+  assert.equal(new Set(events.map((e) => e.getFirstPropertyValue('dtstamp').toString())).size, 1, 'one time stamp per file');
+  assert.equal(new Set(events.map((e) => e.getFirstPropertyValue('uid'))).size, total);
+  // One row's file: the first row of the list.
+  const first = (await rows())[0];
+  await page.click(`[data-fristics="${first.i}"]`);
+  assert.equal(await toast(), 'Kalendereintrag (.ics) erstellt');
+  const one = await waitFor(() => readdirSync(dir).find((f) => f.startsWith('Frist_') && f.endsWith('.ics')), 10000, 'Download');
+  const ev = icsEvents(readFileSync(join(dir, one)));
+  assert.equal(ev.length, 1);
+  const [d, m, y] = first.cells[4].split('.');
+  assert.equal(ev[0].getFirstPropertyValue('dtstart').toString(), `${y}-${m}-${d}`);
+  assert.ok(one.startsWith(`Frist_${y}${m}${d}_`));
+  if (shots) await page.screenshot({ path: join(shots, 'fristen.png') });
+});
+
+test('BIA edits survive a reload and the CSV opens in Python\'s csv reader', async () => {
+  await page.click('[data-tab="bia"]');
+  const rto = '[data-biaproc="PRZ-02"] [data-biafield="rto"]';
+  await page.waitForSelector(rto);
+  await page.click(rto, { clickCount: 3 });
+  await page.keyboard.type('1,5 Tage');
+  await page.select('[data-biaproc="PRZ-02"] [data-biaimpact="finanz"]', 'hoch');
+  await waitFor(saved, 5000, 'gespeichert');
+  await page.reload();
+  await ready();
+  await page.click('[data-tab="bia"]');
+  await page.waitForSelector(rto);
+  assert.equal(await page.$eval(rto, (el) => el.value), '1,5 Tage');
+  assert.equal(await page.$eval('[data-biaproc="PRZ-02"] [data-biaimpact="finanz"]', (el) => el.value), 'hoch');
+  if (shots) await page.screenshot({ path: join(shots, 'bia.png'), fullPage: false });
+  await page.click('[data-biaexport]');
+  assert.equal(await toast(), 'BIA als CSV exportiert');
+  const file = await waitFor(() => readdirSync(dir).find((f) => /^VdS10100_BIA_\d{4}-\d{2}-\d{2}\.csv$/.test(f)), 10000, 'Download');
+  assert.equal(file, `VdS10100_BIA_${new Date().toISOString().slice(0, 10)}.csv`);
+  const got = JSON.parse(execFileSync('python3', ['-c', `
+import csv, json, sys
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
+    print(json.dumps(list(csv.reader(f, delimiter=';'))))
+`, join(dir, file)]).toString());
+  assert.equal(got[0].length, 14);
+  assert.equal(got[0][13], 'Nächste Prüfung');
+  const row = got.find((r) => r[0] === 'PRZ-02');
+  assert.equal(row[4], '1,5 Tage');
+  assert.equal(row[6], 'hoch');
+  const shown = await page.$$eval('.bia-table tbody tr', (els) => els.length);
+  assert.equal(got.length, shown + 1);
+});
