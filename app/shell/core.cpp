@@ -5,7 +5,7 @@
 namespace meridal {
 
 Core::Core(Ports p)
-    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this), registers(*this) {
+    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this), registers(*this), documents(*this), stammdaten(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -17,7 +17,13 @@ Core::Core(Ports p)
         registers.showRows(10);
     });
     frame.setView("lieferanten", [this] { return registers.cardsHtml({27}); }, false, [this] { registers.showRows(27); });
+    frame.setView("dokumente", [this] { return documents.render(); }, false, [this] { documents.mounted(); });
+    frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
+    frame.addMenuAction("docsadoptall", [this] {
+        frame.switchTab("dokumente");
+        documents.docsAdoptAllFillConfirm();
+    });
     registerRoutes();
 }
 
@@ -66,7 +72,12 @@ void Core::refreshAfterStateChange() {
     undo.updateUndoUI();
 }
 
-bool Core::flush() { return initialised_ ? persist.flushOnUnload() : false; }
+bool Core::flush() {
+    if (!initialised_) return false;
+    // The editor's 600 ms auto-save would come too late: its text goes into the final write.
+    documents.flushEditor();
+    return persist.flushOnUnload();
+}
 
 EventResult Core::onEvent(std::string_view eventJson) {
     auto e = parseEvent(eventJson);

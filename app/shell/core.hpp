@@ -2,6 +2,8 @@
 // The application core: the state record and every subsystem, wired to the ports.
 #include <string_view>
 
+#include "documents/stammdaten.hpp"
+#include "documents/view.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
@@ -34,6 +36,8 @@ public:
     DataManagement dataManagement;
     RequirementsView requirements;
     RegistersView registers;
+    DocumentsView documents;
+    StammdatenView stammdaten;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

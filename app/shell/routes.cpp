@@ -6,6 +6,7 @@ namespace meridal {
 
 void Core::registerRoutes() {
     frame.addModal([this] { return requirements.lightboxOpen(); }, [this] { requirements.closeLightbox(); });
+    frame.addModal([this] { return documents.modalOpen(); }, [this] { documents.closeDocModal(); });
     frame.registerRoutes(router);  // confirmation and dialogs, tabs, history, menu, zoom, links
 
     router.onData("click", "undo", [this](const Event&, const EventNode&, EventResult&) { undo.undo(); });
@@ -32,6 +33,8 @@ void Core::registerRoutes() {
 
     requirements.registerRoutes(router);
     registers.registerRoutes(router);
+    documents.registerRoutes(router);
+    stammdaten.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }
