@@ -80,7 +80,8 @@ test('the real print dialog opens on a print and closes with Escape', { skip: !h
         return '';
       }
     }, 10000, 'Druckdialog');
-    execFileSync('xdotool', ['windowactivate', '--sync', win, 'key', 'Escape'], { env });
+    execFileSync('xdotool', ['windowfocus', '--sync', win], { env });
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'], { env });
     await waitFor(() => {
       try {
         execFileSync('xdotool', ['search', '--name', '^Drucken$'], { env, stdio: 'ignore' });
