@@ -132,6 +132,31 @@ std::vector<std::string> docListGefuehrt(const State& s) {
     return keys;
 }
 
+std::vector<DocEntry> docEntriesGefuehrt(const State& s) {
+    std::unordered_map<std::string_view, std::string_view> titles;
+    if (const auto* list = findKey(s.root, "customDocs"); list && list->is_array())
+        for (const auto& el : list->get_array())
+            if (el.is_object())
+                if (const auto* k = findKey(el.get_object(), "key"); k && k->is_string()) {
+                    const auto* t = findKey(el.get_object(), "title");
+                    titles.emplace(k->get_string(), t && t->is_string() ? std::string_view(t->get_string()) : std::string_view());
+                }
+    std::vector<DocEntry> out;
+    for (auto& key : docListGefuehrt(s)) {
+        if (const LibraryDoc* d = titles.count(key) || startsWith(key, "custom-") ? nullptr : libraryDocByFile(key)) {
+            out.push_back({std::string(d->file), std::string(d->title), d->normbezug, d->html_leer, d->html_beispiel, false, d});
+            continue;
+        }
+        DocEntry e;
+        e.own = true;
+        if (auto it = titles.find(key); it != titles.end()) e.title = it->second.empty() ? key : std::string(it->second);
+        else e.title = ownTitle(s, key);
+        e.file = std::move(key);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 std::string docCurrentHTML(const State& s, std::string_view key) {
     if (const auto* w = getDocWork(s, key)) return textOf(findKey(*w, "html"));
     if (auto e = docByFile(s, key)) return std::string(e->html_leer);

@@ -44,6 +44,9 @@ bool docIsGefuehrt(const State& s, std::string_view key);
 // the order of `customDocs`, then working copies of own documents that have lost their entry
 // (undo does not cover `customDocs`), each once.
 std::vector<std::string> docListGefuehrt(const State& s);
+// The descriptors of docListGefuehrt in its order, found in one pass (a list of a thousand own
+// documents is no quadratic search).
+std::vector<DocEntry> docEntriesGefuehrt(const State& s);
 // The working copy's html, else the empty template, else empty text.
 std::string docCurrentHTML(const State& s, std::string_view key);
 // Sets `updated` of the working copy and, for an own document, of its entry.

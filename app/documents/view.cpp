@@ -86,15 +86,20 @@ std::string DocumentsView::cardHtml(const DocEntry& e, bool own) {
 }
 
 std::string DocumentsView::regRowHtml(const std::string& key) {
+    if (auto e = docByFile(core_.state, key)) return regRowHtml(*e);
+    return {};
+}
+
+std::string DocumentsView::regRowHtml(const DocEntry& e) {
     auto& s = core_.state;
-    const auto e = docByFile(s, key);
+    const std::string& key = e.file;
     auto& meta = ensureDocMeta(s, key, core_.localTime());
     Html h;
     h.open("div", {{"class", "docreg-row docreg-gridrow"}, {"role", "row"}, {"data-docrow", key}});
     h.open("div", {{"class", "docreg-td"}})
-        .el("button", docMetaTitle(s, key), {{"type", "button"}, {"class", "linklike docreg-title"}, {"data-docregopen", "1"}})
+        .el("button", docTitle(e), {{"type", "button"}, {"class", "linklike docreg-title"}, {"data-docregopen", "1"}})
         .close();
-    h.el("div", e ? docKategorie(*e) : std::string("Sonstige"), {{"class", "docreg-td docreg-kat"}});
+    h.el("div", docKategorie(e), {{"class", "docreg-td docreg-kat"}});
     for (std::size_t c = 2; c < 7; ++c) {
         const std::string f = kMetaFields[c];
         h.open("div", {{"class", "docreg-td"}});
@@ -191,7 +196,12 @@ std::string DocumentsView::render() {
         .el("span", std::to_string(docs.size()), {{"class", "count-badge"}})
         .close();
     std::map<std::string, std::vector<const LibraryDoc*>> byCat;
-    for (const auto& d : docs) byCat[docKategorie(d.title, d.file)].push_back(&d);
+    libraryItems_.clear();
+    for (const auto& d : docs) {
+        const std::string cat = docKategorie(d.title, d.file);
+        byCat[cat].push_back(&d);
+        libraryItems_.push_back({std::string(d.file), lowerDe(std::string(d.title) + "\n" + std::string(d.normbezug) + "\n" + cat + "\n" + std::string(d.file)), {}, false});
+    }
     for (auto cat : DOC_KATEGORIE_ORDER) {
         auto it = byCat.find(std::string(cat));
         if (it == byCat.end()) continue;
@@ -203,16 +213,24 @@ std::string DocumentsView::render() {
             .el("span", std::to_string(it->second.size()), {{"class", "count-badge"}})
             .close();
         h.open("div", {{"class", "doc-group-body"}});
-        for (const auto* d : it->second) h.rawTrusted(cardHtml(*docByFile(s, d->file), false));
+        for (const auto* d : it->second)
+            h.rawTrusted(cardHtml({std::string(d->file), std::string(d->title), d->normbezug, d->html_leer, d->html_beispiel, false, d}, false));
         h.close().close();
     }
     h.close();
 
     // Own documents: every listed key that is not a library entry.
-    std::vector<std::string> own;
-    const auto keys = docListGefuehrt(s);
-    for (const auto& k : keys)
-        if (isOwnDocKey(s, k)) own.push_back(k);
+    listed_ = docEntriesGefuehrt(s);
+    std::vector<const DocEntry*> own;
+    std::vector<std::string> keys;
+    listedItems_.clear();
+    for (const auto& e : listed_) {
+        keys.push_back(e.file);
+        if (e.own) own.push_back(&e);
+        const std::string kat = docKategorie(e), title = lowerDe(docTitle(e)), key = lowerDe(e.file);
+        listedItems_.push_back({e.file, e.own ? title + "\neigenes dokument\n" + lowerDe(kOwnGroup) + "\n" + key : std::string(),
+                                title + "\n" + lowerDe(kat) + "\n" + key, e.own});
+    }
     h.open("section", {{"class", "doc-sec"}});
     h.open("div", {{"class", "doc-group open doc-group-own"}, {"data-docgroup", kOwnGroup}});
     h.open("div", {{"class", "doc-sec-head"}})
@@ -226,7 +244,7 @@ std::string DocumentsView::render() {
              "Noch keine eigenen Dokumente. Legen Sie mit „+ Eigenes Dokument hinzufügen“ eine eigene Vorlage an – sie lässt "
              "sich wie die mitgelieferten Vorlagen bearbeiten und als Word oder PDF exportieren.",
              {{"class", "empty-note"}});
-    for (const auto& k : own) h.rawTrusted(cardHtml(*docByFile(s, k), true));
+    for (const auto* e : own) h.rawTrusted(cardHtml(*e, true));
     h.close().close().close();
 
     h.rawTrusted(registerHtml(keys));
@@ -238,7 +256,7 @@ std::string DocumentsView::render() {
 void DocumentsView::mounted() {
     std::vector<std::string> rows;
     rows.reserve(regKeys_.size());
-    for (const auto& k : regKeys_) rows.push_back(regRowHtml(k));
+    for (const auto& e : listed_) rows.push_back(regRowHtml(e));
     core_.ports.dom.setRows("docregrows", DOCREG_ROW_H, rows);
     if (!trim(search_).empty()) applyDocSearch(search_);
 }
@@ -255,29 +273,30 @@ void DocumentsView::applyDocSearch(const std::string& query) {
     search_ = query;
     auto& dom = core_.ports.dom;
     const std::string q = lowerDe(trim(query));
-    const auto& s = core_.state;
     std::vector<std::pair<std::string, bool>> cards, groups;
     std::map<std::string, int> groupHits;
     int hits = 0;
-    auto match = [&](std::initializer_list<std::string_view> texts) {
-        if (q.empty()) return true;
-        for (auto t : texts)
-            if (lowerDe(t).find(q) != std::string::npos) return true;
-        return false;
-    };
-    for (const auto& d : DATA_DOCS()) {
-        const std::string cat = docKategorie(d.title, d.file);
-        const bool on = match({d.title, d.normbezug, cat, d.file});
-        cards.emplace_back(std::string(d.file), !on);
-        if (on) ++groupHits[cat], ++hits;
+    // A field separator never occurs in a query, so no hit spans two texts.
+    auto match = [&](const std::string& hay) { return q.empty() || hay.find(q) != std::string::npos; };
+    const auto& docs = DATA_DOCS();
+    for (std::size_t i = 0; i < libraryItems_.size() && i < docs.size(); ++i) {
+        const bool on = match(libraryItems_[i].card);
+        cards.emplace_back(libraryItems_[i].key, !on);
+        if (on) ++groupHits[docKategorie(docs[i].title, docs[i].file)], ++hits;
     }
     int ownCards = 0;
-    for (const auto& k : regKeys_) {
-        if (!isOwnDocKey(s, k)) continue;
-        ++ownCards;
-        const bool on = match({docMetaTitle(s, k), "Eigenes Dokument", kOwnGroup, k});
-        cards.emplace_back(k, !on);
-        if (on) ++groupHits[kOwnGroup], ++hits;
+    std::vector<bool> shown;
+    shown.reserve(listedItems_.size());
+    for (const auto& it : listedItems_) {
+        if (it.own) {
+            ++ownCards;
+            const bool on = match(it.card);
+            cards.emplace_back(it.key, !on);
+            if (on) ++groupHits[kOwnGroup], ++hits;
+        }
+        const bool on = match(it.row);
+        shown.push_back(on);
+        if (on) ++hits;
     }
     dom.setClassKeyed("#view-dokumente", "doccard", "is-hidden", cards);
     for (auto cat : DOC_KATEGORIE_ORDER) groups.emplace_back(std::string(cat), !q.empty() && groupHits[std::string(cat)] == 0);
@@ -291,13 +310,6 @@ void DocumentsView::applyDocSearch(const std::string& query) {
                 open.emplace_back(std::string(cat), true);
             }
         dom.setClassKeyed("#view-dokumente", "docgroup", "open", open);
-    }
-    std::vector<bool> shown;
-    for (const auto& k : regKeys_) {
-        const auto e = docByFile(s, k);
-        const bool on = match({docMetaTitle(s, k), e ? docKategorie(*e) : std::string("Sonstige"), k});
-        shown.push_back(on);
-        if (on) ++hits;
     }
     dom.setRowsShown("docregrows", shown);
     dom.setText("#docSearchCount", q.empty() ? std::string() : std::to_string(hits) + " Treffer");

@@ -83,6 +83,14 @@ private:
     std::string search_;
     std::set<std::string> openGroups_{"Leitlinien"};
     std::vector<std::string> regKeys_;  // rows of the windowed register list, in order
+    // What a search compares, made once per drawing: lower-cased texts of each card and row.
+    struct SearchItem {
+        std::string key, card, row;
+        bool own = false;
+    };
+    std::vector<SearchItem> libraryItems_, listedItems_;
+    std::vector<DocEntry> listed_;
+    std::string regRowHtml(const DocEntry& e);
     struct MetaVisit {
         std::string key, field, before;
     };
