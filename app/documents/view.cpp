@@ -113,7 +113,9 @@ std::string DocumentsView::regRowHtml(const DocEntry& e) {
             }
             h.close();
         } else {
-            Html::Attrs a = {{"class", "docreg-input"}, {"type", "text"}, {"value", docMetaField(meta, f)},
+            // The attribute list holds views: the value must outlive it.
+            const std::string value = docMetaField(meta, f);
+            Html::Attrs a = {{"class", "docreg-input"}, {"type", "text"}, {"value", value},
                              {"data-docmeta", f}, {"aria-label", kColNames[c]}, {"autocomplete", "off"}};
             if (c == 4 || c == 5) a.emplace_back("placeholder", "TT.MM.JJJJ");
             h.leaf("input", a);

@@ -375,6 +375,15 @@ TEST_F(DocsTab, RegisterFieldsStoreEveryKeystrokeAndWriteTheLogWhenLeft) {
               "Richtlinie zur Datensicherung · naechstePruefung: 02.02.2027");
     t.event("change", {node("select", {{"docmeta", "status"}}), node("div", {{"docrow", key}})}, std::string("Gelöscht"));
     EXPECT_EQ(metaOf(c->state, key, "status"), "Entwurf");
+    // The row shows long values whole (a value longer than a short string's buffer).
+    const std::string owner = "Geschäftsführung und Informationssicherheitsbeauftragte";
+    t.event("focusin", {node("input", {{"docmeta", "verantwortlich"}}), node("div", {{"docrow", key}})}, std::string(""));
+    t.event("blur", {node("input", {{"docmeta", "verantwortlich"}}), node("div", {{"docrow", key}})}, owner);
+    const auto& rows = t.dom.rows["docregrows"].rows;
+    const auto keys = docListGefuehrt(c->state);
+    const auto at = std::size_t(std::find(keys.begin(), keys.end(), key) - keys.begin());
+    ASSERT_LT(at, rows.size());
+    EXPECT_NE(rows[at].find("value=\"" + owner + "\""), std::string::npos);
 }
 
 TEST_F(DocsTab, SearchHidesGroupsWithoutHitsAndOpensTheOthers) {
