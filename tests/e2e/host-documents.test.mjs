@@ -66,6 +66,41 @@ test('the Word export goes through the host with the browser\'s bytes', async ()
   }
 });
 
+// The real save dialog, driven like a user: type a path, press Enter.
+test('the Word export through the real save dialog lands where the user chose', { skip: !hasXdotool() }, async () => {
+  const out = tempDir('meridal-word-dlg-');
+  const host = await launchHost();
+  try {
+    await ready(host);
+    await host.page.click('[data-tab="dokumente"]');
+    await clickCard(host.page, DS, 'word');
+    const win = await findWindow('^Speichern unter$');
+    const target = join(out, 'Datensicherung.doc');
+    execFileSync('xdotool', ['windowfocus', '--sync', win]);
+    await sleep(300);
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
+    execFileSync('xdotool', ['type', '--delay', '5', target]);
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'Return']);
+    await waitFor(() => existsSync(target), 10000, 'Word-Datei');
+    const bytes = readFileSync(target);
+    assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    assert.match(bytes.toString('utf8'), /<title>Richtlinie zur Datensicherung<\/title>/);
+    await waitFor(() => host.page.$eval('#toast', (el) => el.textContent === 'Gespeichert: VdS10100_richtlinie_zur_datensicherung.doc'), 5000, 'Meldung');
+  } finally {
+    await host.close();
+  }
+});
+
+async function findWindow(name) {
+  return waitFor(() => {
+    try {
+      return execFileSync('xdotool', ['search', '--name', name], { encoding: 'utf8' }).trim().split('\n')[0];
+    } catch {
+      return '';
+    }
+  }, 10000, `Fenster ${name}`);
+}
+
 test('the real print dialog opens on a print and closes with Escape', { skip: !hasXdotool() }, async () => {
   const host = await launchHost();
   try {
