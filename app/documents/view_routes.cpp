@@ -490,6 +490,11 @@ void DocumentsView::registerRoutes(Router& r) {
     r.onData("click", "docdialog", [](const Event&, const EventNode&, EventResult&) {});
     r.onData("click", "docbackdrop", [this](const Event&, const EventNode&, EventResult&) { closeDocModal(); });
 
+    // Document chips of other views (the requirement detail): viewer, or the tab.
+    r.onData("click", "docopen", [this](const Event&, const EventNode& n, EventResult&) {
+        if (const std::string* key = n.get("dockey")) openDocView(*key, *n.get("docopen"));
+    });
+    r.onData("click", "docstab", [this](const Event&, const EventNode&, EventResult&) { core_.frame.switchTab("dokumente"); });
     r.onData("click", "docact", [this](const Event& e, const EventNode& n, EventResult&) {
         const std::string* key = keyOf(e, "doccard");
         if (!key) return;

@@ -471,6 +471,18 @@ TEST_F(DocsTab, AJumpFromAnotherTabOpensTheEditorOrTheTemplateAfterTheTabShows) 
     EXPECT_EQ(c->documents.editorKey(), kDatensicherung);
 }
 
+TEST_F(DocsTab, RequirementDocumentChipsOpenTheViewer) {
+    c->documents.openDocView("nicht-da.md", "leer");
+    EXPECT_FALSE(c->documents.modalOpen());
+    t.event("click", {node("button", {{"docopen", "beispiel"}, {"dockey", kDatensicherung}})});
+    EXPECT_TRUE(c->documents.modalOpen());
+    EXPECT_NE(t.dom.html["docViewBody"].find("Musterfirma"), std::string::npos);
+    t.key("Escape", false);
+    t.event("click", {node("button", {{"tab", "anforderungen"}})});
+    t.event("click", {node("button", {{"docstab", "1"}})});
+    EXPECT_EQ(c->frame.currentView(), "dokumente");
+}
+
 // ---- master data -------------------------------------------------------------------------
 
 TEST(Stammdaten, AFieldVisitIsOneUndoStepWithOneCoalescedLogEntry) {
