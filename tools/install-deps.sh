@@ -15,6 +15,7 @@ PKGS=(
   qt6-translations-l10n
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool chromium poppler-utils fonts-dejavu-core fonts-noto-color-emoji
+  libreoffice-writer-nogui
 )
 missing=()
 for p in "${PKGS[@]}"; do

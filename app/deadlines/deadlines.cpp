@@ -1,10 +1,13 @@
 #include "deadlines/deadlines.hpp"
 
+#include "documents/store.hpp"
+
 #include <algorithm>
 #include <set>
 
 #include "bia/bia.hpp"
 #include "documents/library.hpp"
+#include "documents/store.hpp"
 #include "registers/rows.hpp"
 #include "shell/text.hpp"
 
@@ -83,22 +86,9 @@ bool fristShowAll(const State& s) {
 }
 
 std::vector<FristDoc> fristDocList(const State& s) {
+    // The documents the register lists, in its order, with their display titles.
     std::vector<FristDoc> out;
-    std::set<std::string> seen;
-    const auto* docs = findKey(s.root, "docs");
-    if (docs && docs->is_object())
-        for (const auto& d : DATA_DOCS())
-            if (findKey(docs->get_object(), d.file) && seen.insert(std::string(d.file)).second)
-                out.push_back({std::string(d.file), std::string(d.title)});
-    const auto* own = findKey(s.root, "customDocs");
-    if (own && own->is_array())
-        for (const auto& c : own->get_array()) {
-            if (!c.is_object()) continue;
-            const std::string key = textOf(findKey(c.get_object(), "key"));
-            if (key.empty() || !seen.insert(key).second) continue;
-            const std::string title = textOf(findKey(c.get_object(), "title"));
-            out.push_back({key, title.empty() ? key : title});
-        }
+    for (const auto& e : docEntriesGefuehrt(s)) out.push_back({e.file, docMetaTitle(s, e.file)});
     return out;
 }
 

@@ -15,7 +15,6 @@ constexpr std::string_view kReportKeys[] = {"compliance", "soa", "notfallplan", 
                                             "lieferanten", "managementbewertung", "iso27001", "iso22301"};
 constexpr std::string_view kTabKeys[] = {"anforderungen", "register", "fristen", "bia", "risiko", "lieferanten",
                                          "dokumente", "uebersicht", "glossar", "notfall", "schulung"};
-constexpr int kDocJumpDelayMs = 90;
 
 template <std::size_t N>
 bool oneOf(const std::string_view (&list)[N], std::string_view v) {
@@ -79,9 +78,7 @@ bool schulungLinkValid(const SchulungLink& l, const SchulungReports& reports) {
     return false;
 }
 
-SchulungView::SchulungView(Core& core) : core_(core) {
-    jumpToDoc = [this](const std::string& file) { defaultJumpToDoc(file); };
-}
+SchulungView::SchulungView(Core& core) : core_(core) {}
 
 const SchulungLink* SchulungView::linkOf(std::string_view key) const {
     for (const auto& m : DATA_SCHULUNG())
@@ -190,13 +187,6 @@ void SchulungView::setSchulungCheck(const std::string& key, bool ticked) {
     core_.frame.renderView("schulung");
 }
 
-void SchulungView::defaultJumpToDoc(const std::string& file) {
-    core_.frame.switchTab("dokumente");
-    core_.ports.timers.start("schulungDocJump", kDocJumpDelayMs, [this, file] {
-        core_.ports.dom.scrollIntoView("[data-docfile=\"" + escAttr(file) + "\"]", ScrollAlign::Center, true);
-    });
-}
-
 void SchulungView::schulungJump(const SchulungLink& l) {
     if (!schulungLinkValid(l, reports)) return;
     const std::string target(l.target);
@@ -206,7 +196,7 @@ void SchulungView::schulungJump(const SchulungLink& l) {
         // The supplier report needs a chosen supplier: the supplier tab is where one is chosen.
         if (target == "lieferanten") core_.frame.switchTab("lieferanten");
         else reports.find(target)->second();
-    } else if (l.kind == "doc") {
+    } else if (l.kind == "doc" && jumpToDoc) {
         jumpToDoc(std::string(docForTarget(target)->file));
     }
 }

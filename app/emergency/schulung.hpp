@@ -51,16 +51,15 @@ public:
     void registerRoutes(Router& r);
 
     SchulungReports reports;
-    // The report print pipeline (title, body HTML); set by the core once it exists.
+    // Set by the core: the report print pipeline (title, body HTML), the jump to a library
+    // document, the product logo's markup.
     std::function<void(std::string title, std::string html)> print;
-    // Shows a document of the library; the default switches tab and flashes its card.
     std::function<void(const std::string& file)> jumpToDoc;
     std::string logoSvg;
 
 private:
     const SchulungLink* linkOf(std::string_view key) const;
     std::string overlayHtml();
-    void defaultJumpToDoc(const std::string& file);
     Core& core_;
     std::set<std::string, std::less<>> expanded_{"01"};
     bool overlayOpen_ = false;

@@ -100,6 +100,8 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual std::optional<std::string> prompt(std::string_view message, std::string_view defaultValue) = 0;
+    // A two-way question: true for "OK", false for "Abbrechen".
+    virtual bool confirm(std::string_view message) = 0;
 };
 
 // WebCrypto (AES-256-GCM, PBKDF2); the encryption feature supplies the calls it needs.
@@ -178,6 +180,21 @@ class RichText {
 public:
     virtual ~RichText() = default;
     virtual void exec(std::string_view command, std::string_view value) = 0;
+    // Document markup as the page's one sanitising policy leaves it: the library's elements,
+    // u, a, b, i, div, span; class, colspan, rowspan and http(s)/mailto/tel links (opened in a
+    // new window); no ids, data attributes, styles, images or scripts.
+    virtual std::string sanitize(std::string_view html) = 0;
+    // The sanitised HTML of the editable area matching `selector`; none when there is none.
+    virtual std::optional<std::string> html(std::string_view selector) = 0;
+};
+
+// The web view's print function over the print root (a hidden container that only the print
+// styles show). `afterPrint` runs when the page reports that printing has finished.
+class Printer {
+public:
+    virtual ~Printer() = default;
+    virtual bool hasPrintRoot() = 0;
+    virtual void print(std::function<void()> afterPrint) = 0;
 };
 
 // The file chooser for import files. `accept` is the input's filter (".csv,text/csv").
@@ -217,6 +234,7 @@ struct Ports {
     RichText& richText;
     FileChooser& fileChooser;
     Random& random;
+    Printer& printer;
 };
 
 }  // namespace meridal

@@ -1,9 +1,12 @@
 // One requirement card: head, badges, status controls, and the detail built when opened.
+#include "documents/library.hpp"
 #include "requirements/assessment.hpp"
 #include "requirements/gapdetails.hpp"
 #include "requirements/itact.hpp"
 #include "requirements/names.hpp"
 #include "requirements/view.hpp"
+
+#include "documents/library.hpp"
 #include "shell/core.hpp"
 #include "shell/glossary.hpp"
 #include "shell/html.hpp"
@@ -128,7 +131,18 @@ std::string RequirementsView::detailHtml(const Anforderung& a) {
         h.el("p", "Diese Dokumente und Register weisen die Erfüllung dieser Anforderung typischerweise nach.", {{"class", "hint"}});
         if (!n->dokumente.empty()) {
             h.open("div", {{"class", "ev-row"}}).el("span", "Dokumente", {{"class", "ev-label"}}).open("div", {{"class", "ev-items"}});
-            for (const auto& d : n->dokumente) h.el("span", "📄 " + d, {{"class", "chip"}});
+            for (const auto& d : n->dokumente) {
+                h.open("span", {{"class", "chip chip-doc"}}).text("📄 " + d);
+                // A matched library template opens in the document viewer; else the tab is offered.
+                const auto file = matchTemplate(d);
+                if (file && libraryDocByFile(*file)) {
+                    h.el("button", "Vorlage", {{"type", "button"}, {"class", "chip-btn"}, {"data-docopen", "leer"}, {"data-dockey", *file}});
+                    h.el("button", "Beispiel", {{"type", "button"}, {"class", "chip-btn"}, {"data-docopen", "beispiel"}, {"data-dockey", *file}});
+                } else {
+                    h.el("button", "im Dokumente-Tab", {{"type", "button"}, {"class", "chip-btn"}, {"data-docstab", "1"}});
+                }
+                h.close();
+            }
             h.close().close();
         }
         if (!n->register_.empty()) {

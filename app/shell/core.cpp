@@ -1,11 +1,13 @@
 #include "shell/core.hpp"
 
+#include "reports/print.hpp"
 #include "shell/glossary.hpp"
 
 namespace meridal {
 
 Core::Core(Ports p)
-    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this), registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this) {
+    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this),
+      registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -19,10 +21,19 @@ Core::Core(Ports p)
     frame.setView("lieferanten", [this] { return registers.cardsHtml({27}); }, false, [this] { registers.showRows(27); });
     frame.setView("notfall", [this] { return notfall.render(); }, true);
     frame.setView("schulung", [this] { return schulung.render(); }, true);
-    frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.setView("fristen", [this] { return fristen.render(); }, true, [this] { fristen.showRows(); });
     frame.setView("bia", [this] { return bia.render(); }, true);
+    frame.setView("dokumente", [this] { return documents.render(); }, false, [this] { documents.mounted(); });
+    frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
+    frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
+    frame.addMenuAction("docsadoptall", [this] {
+        frame.switchTab("dokumente");
+        documents.docsAdoptAllFillConfirm();
+    });
+    schulung.print = [this](std::string title, std::string html) { printReport(*this, title, html); };
+    schulung.jumpToDoc = [this](const std::string& file) { documents.jumpTo(file); };
+    schulung.logoSvg = std::string(KORVANT_LOGO_SVG);
     registerRoutes();
 }
 
@@ -71,7 +82,12 @@ void Core::refreshAfterStateChange() {
     undo.updateUndoUI();
 }
 
-bool Core::flush() { return initialised_ ? persist.flushOnUnload() : false; }
+bool Core::flush() {
+    if (!initialised_) return false;
+    // The editor's 600 ms auto-save would come too late: its text goes into the final write.
+    documents.flushEditor();
+    return persist.flushOnUnload();
+}
 
 EventResult Core::onEvent(std::string_view eventJson) {
     auto e = parseEvent(eventJson);

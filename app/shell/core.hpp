@@ -6,6 +6,8 @@
 #include "emergency/schulung.hpp"
 #include "bia/view.hpp"
 #include "deadlines/view.hpp"
+#include "documents/stammdaten.hpp"
+#include "documents/view.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
@@ -44,6 +46,8 @@ public:
     SchulungView schulung;
     FristenView fristen;
     BiaView bia;
+    DocumentsView documents;
+    StammdatenView stammdaten;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

@@ -7,6 +7,7 @@ namespace meridal {
 void Core::registerRoutes() {
     frame.addModal([this] { return requirements.lightboxOpen(); }, [this] { requirements.closeLightbox(); });
     frame.addModal([this] { return schulung.htmlViewOpen(); }, [this] { schulung.closeSchulungHtmlView(); });
+    frame.addModal([this] { return documents.modalOpen(); }, [this] { documents.closeDocModal(); });
     frame.registerRoutes(router);  // confirmation and dialogs, tabs, history, menu, zoom, links
 
     router.onData("click", "undo", [this](const Event&, const EventNode&, EventResult&) { undo.undo(); });
@@ -37,6 +38,8 @@ void Core::registerRoutes() {
     schulung.registerRoutes(router);
     fristen.registerRoutes(router);
     bia.registerRoutes(router);
+    documents.registerRoutes(router);
+    stammdaten.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "documents/store.hpp"
 #include "registers/rows.hpp"
 #include "shell/dates.hpp"
 #include "state/json_write.hpp"
@@ -104,7 +105,6 @@ void migrateDataset(State& s) {
     if (m.reseeded) s.migrationNotes.push_back("Risikokatalog auf " + std::to_string(m.reseeded) + " Beispiele aktualisiert");
 }
 void migrateScrmOwnerRow(State& s) { s.migrated = migrateScrmOwner(s) || s.migrated; }
-void migrateR1ToDocMeta(State&) {}
 
 }  // namespace
 
@@ -291,12 +291,17 @@ LoadResult loadState(State& s, std::optional<std::string_view> text, const Local
 
     s.migrated = false;
     s.migrationNotes.clear();
-    for (auto* migrate : {&migrateDataset, &migrateScrmOwnerRow, &migrateR1ToDocMeta}) {
+    for (auto* migrate : {&migrateDataset, &migrateScrmOwnerRow}) {
         try {
             migrate(s);
         } catch (...) {
             // A broken migration must not stop the start; the data stay as loaded.
         }
+    }
+    // Last: the document register takes over register R1 once; saved through the save chain.
+    try {
+        s.migrated = migrateR1ToDocMeta(s, t) || s.migrated;
+    } catch (...) {
     }
     return result;
 }

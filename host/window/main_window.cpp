@@ -19,6 +19,7 @@
 #include "commands/paths.hpp"
 #include "window/bridge.hpp"
 #include "window/bridge_script.hpp"
+#include "window/print_support.hpp"
 #include "window/scheme_handler.hpp"
 #include "window/web_page.hpp"
 
@@ -85,6 +86,7 @@ MainWindow::MainWindow(QWebEngineProfile* profile) {
     // window.close() from the page closes the window the same way the title bar does.
     connect(page_, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
     connect(bridge_, &Bridge::dataSaved, this, &MainWindow::onDataSaved);
+    new PrintSupport(view_, this);
     setCentralWidget(view_);
     resize(1320, 880);
     setMinimumSize(1024, 700);

@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWebEngineView>
 
 namespace meridal::host {
@@ -11,8 +12,14 @@ void WebPage::javaScriptAlert(const QUrl&, const QString& msg) {
 }
 
 bool WebPage::javaScriptConfirm(const QUrl&, const QString& msg) {
-    return QMessageBox::question(QWebEngineView::forPage(this), QStringLiteral("Meridal"), msg, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok;
+    // The page's questions name the buttons ("Abbrechen = …"), so the box must say exactly that.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Meridal"), msg, QMessageBox::NoButton, QWebEngineView::forPage(this));
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
 }
 
 bool WebPage::javaScriptPrompt(const QUrl&, const QString& msg, const QString& def, QString* result) {

@@ -223,6 +223,15 @@ struct FakeImages final : Images {
 struct FakeDialogs final : Dialogs {
     std::vector<std::optional<std::string>> answers;  // consumed in order
     std::vector<std::string> asked;
+    std::vector<bool> confirms;  // answers of confirm, consumed in order; false when none is left
+    std::vector<std::string> confirmAsked;
+    bool confirm(std::string_view message) override {
+        confirmAsked.emplace_back(message);
+        if (confirms.empty()) return false;
+        const bool a = confirms.front();
+        confirms.erase(confirms.begin());
+        return a;
+    }
     std::optional<std::string> prompt(std::string_view message, std::string_view) override {
         asked.emplace_back(message);
         if (answers.empty()) return std::nullopt;
@@ -254,6 +263,29 @@ struct FakeOpener final : Opener {
 struct FakeRichText final : RichText {
     std::vector<std::pair<std::string, std::string>> commands;
     void exec(std::string_view c, std::string_view v) override { commands.emplace_back(c, v); }
+    // The editable areas' HTML by selector, as the page would hand it back.
+    std::map<std::string, std::string, std::less<>> areas;
+    int sanitized = 0;
+    std::string sanitize(std::string_view html) override {
+        ++sanitized;
+        return std::string(html);
+    }
+    std::optional<std::string> html(std::string_view selector) override {
+        auto it = areas.find(selector);
+        if (it == areas.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+struct FakePrinter final : Printer {
+    bool root = true;
+    int prints = 0;
+    std::function<void()> afterPrint;  // the pending print's notification
+    bool hasPrintRoot() override { return root; }
+    void print(std::function<void()> done) override {
+        ++prints;
+        afterPrint = std::move(done);
+    }
 };
 
 struct FakeFileChooser final : FileChooser {
@@ -288,6 +320,7 @@ struct TestApp {
     FakeRichText richText;
     FakeFileChooser fileChooser;
     FakeRandom random;
+    FakePrinter printer;
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
@@ -297,7 +330,7 @@ struct TestApp {
     bool verifyTexts = true;
     Core& make() {
         core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
-                                           clipboard, opener, richText, fileChooser, random});
+                                           clipboard, opener, richText, fileChooser, random, printer});
         PartTexts::entriesExact = true;
         PartTexts::verify = verifyTexts;
         entryTexts = &core->texts;

@@ -21,6 +21,9 @@ protected:
         json::object regs;
         for (const auto& r : registerCatalogue()) regs[regKey(r.nr)] = json::array();
         c->state.root["register"] = std::move(regs);
+        // The example document register (49 documents with review dates) is not what these read.
+        c->state.root["docs"] = json::object();
+        c->state.root["docMeta"] = json::object();
     }
     void row(int nr, std::map<std::string, std::string> cells) {
         const RegisterDef& reg = *registerByNr(nr);

@@ -98,7 +98,7 @@ TEST(RegisterMigrations, TheSupplyChainOwnerRowComesBack) {
     ASSERT_EQ(r2.size(), 2u);
     EXPECT_EQ(regCell(r2[1], 0), "SCRM-Owner (Lieferkettensicherheit)");
     EXPECT_EQ(serializeState(loaded(serializeState(s))), serializeState(s)) << "only once";
-    State fresh = loaded("{}");
+    State fresh = loaded(R"({"settings":{"r1MigratedToDocMeta":true}})");
     EXPECT_FALSE(fresh.migrated) << "an unseeded R2 already holds the row";
 }
 

@@ -133,7 +133,7 @@ TEST(SaveChain, ARejectedWriteShowsTheReasonRetriesAndOnlyThenSaysSaved) {
 // A first run whose last write never reached the file; `fileNow` is what the file holds at
 // the next start.
 struct Restart : ::testing::Test {
-    const std::string fileBefore = R"({"settings":{"search":"Stand der Datei"}})";
+    const std::string fileBefore = R"({"settings":{"search":"Stand der Datei","r1MigratedToDocMeta":true}})";
     void firstRun() {
         TestApp a(true);
         a.host.responder = [&](const std::string& op, const std::string&) {
@@ -174,7 +174,7 @@ TEST_F(Restart, TheLocalChangesWinWhenTheFileIsStillTheOneThisDeviceKnew) {
 TEST_F(Restart, TheFileWinsWhenSomeoneElseWroteItAndTheLocalChangesAreKept) {
     firstRun();
     const std::string localCopy = storage[STORAGE_KEY];
-    const std::string other = R"({"settings":{"search":"Stand eines Kollegen"}})";
+    const std::string other = R"({"settings":{"search":"Stand eines Kollegen","r1MigratedToDocMeta":true}})";
     TestApp& t = secondRun(other);
     EXPECT_EQ(search(*t.core), "Stand eines Kollegen");
     EXPECT_EQ(t.storedRecord(), other);

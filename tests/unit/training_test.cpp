@@ -157,7 +157,7 @@ TEST_F(TrainingTab, JumpsShowOnlyForValidLinksAndTheSupplierReportOpensTheTab) {
     EXPECT_TRUE(t.dom.scrolls.empty());
     t.timers.advance(1);
     ASSERT_EQ(t.dom.scrolls.size(), 1u);
-    EXPECT_EQ(t.dom.scrolls[0].selector, "[data-docfile=\"06_Richtlinie zur Datensicherung.md\"]");
+    EXPECT_EQ(t.dom.scrolls[0].selector, "[data-doccard=\"06_Richtlinie zur Datensicherung.md\"]");
     EXPECT_TRUE(t.dom.scrolls[0].highlight);
 }
 

@@ -1,4 +1,5 @@
 // Port adapters: what the core may ask of the page. No application logic here.
+import { sanitizeDocHtml } from './sanitize.js';
 import { setRow, setRows, setShown } from './windowed.js';
 
 const all = (sel) => {
@@ -260,6 +261,37 @@ export function createRuntime(getCore) {
         document.execCommand(command, false, value || undefined);
       } catch { /* unknown command */ }
     },
+    // Document markup through the one sanitising policy; the result waits in a slot.
+    sanitizeToSlot(slot, html) {
+      const out = sanitizeDocHtml(html);
+      slots.set(slot, out);
+      return out.length;
+    },
+    editorHtmlToSlot(slot, sel) {
+      const el = all(sel)[0];
+      if (!el) return -1;
+      const out = sanitizeDocHtml(el.innerHTML);
+      slots.set(slot, out);
+      return out.length;
+    },
+    hasPrintRoot() { return !!document.getElementById('printRoot'); },
+    // The engine's print function; the core hears when the page reports printing finished.
+    printPage(callId) {
+      let done = false;
+      const after = () => {
+        if (done) return;
+        done = true;
+        window.removeEventListener('afterprint', after);
+        getCore().asyncReply(callId, true, '');
+      };
+      window.addEventListener('afterprint', after);
+      try {
+        window.print();
+      } catch {
+        after();
+      }
+    },
+    confirm(message) { return !!window.confirm(message); },
     // One import file as bytes (Base64); no answer at all would leave the core waiting, so a
     // cancelled chooser answers too where the engine reports it.
     pickFile(callId, accept) {

@@ -45,7 +45,9 @@ export function eventRecord(e) {
   const ev = { type: e.type, chain: chainOf(e.target) };
   const host = editingHost(t);
   if (host) {
-    if (EDITOR_HTML.has(e.type)) ev.value = host.innerHTML;
+    // A document editor reads its area through the sanitising port when it saves; its markup
+    // (often hundreds of KB) does not travel with every keystroke.
+    if (EDITOR_HTML.has(e.type) && !('docedit' in host.dataset)) ev.value = host.innerHTML;
   } else if ('value' in t && typeof t.value === 'string') {
     ev.value = t.value;
   }

@@ -1,6 +1,7 @@
 // Boot: decode the inlined WebAssembly, start the core, wire events and the close flush.
 import { createRuntime } from './adapters.js';
 import { installEventListeners } from './events.js';
+import { installDocPaste } from './sanitize.js';
 
 let core = null;
 
@@ -81,6 +82,7 @@ async function boot() {
       onAbort: (what) => fail(what),
     });
     performance.mark('meridal-core-compiled');
+    installDocPaste();
     installEventListeners(getCore);
     // The host calls this while the window closes; true = a save is on its way.
     window.meridalFlush = () => !!api.flush();

@@ -241,6 +241,30 @@ public:
 class WasmRichText final : public RichText {
 public:
     void exec(std::string_view c, std::string_view v) override { page().call<void>("richText", s(c), s(v)); }
+    std::string sanitize(std::string_view html) override {
+        const int units = page().call<int>("sanitizeToSlot", kSlot, s(html));
+        return takeText(kSlot, units);
+    }
+    std::optional<std::string> html(std::string_view selector) override {
+        const int units = page().call<int>("editorHtmlToSlot", kSlot, s(selector));
+        if (units < 0) return std::nullopt;
+        return takeText(kSlot, units);
+    }
+
+private:
+    // Document markup comes back through a slot, as UTF-8 bytes straight into our memory.
+    static constexpr int kSlot = -2;
+};
+
+class WasmPrinter final : public Printer {
+public:
+    bool hasPrintRoot() override { return page().call<bool>("hasPrintRoot"); }
+    void print(std::function<void()> afterPrint) override {
+        const int id = asyncCalls.add([afterPrint](bool, const std::string&) {
+            if (afterPrint) afterPrint();
+        });
+        page().call<void>("printPage", id);
+    }
 };
 
 // The runtime answers {"name", "b64"}: the file's bytes travel as Base64, never as decoded text.
@@ -291,6 +315,7 @@ public:
         if (v.isNull() || v.isUndefined()) return std::nullopt;
         return v.as<std::string>();
     }
+    bool confirm(std::string_view message) override { return page().call<bool>("confirm", s(message)); }
 };
 
 class WasmCrypto final : public Crypto {
@@ -392,8 +417,9 @@ struct Adapters {
     WasmRichText richText;
     WasmFileChooser fileChooser;
     WasmRandom random;
+    WasmPrinter printer;
     Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout, clipboard, opener,
-                    richText, fileChooser, random}};
+                    richText, fileChooser, random, printer}};
 };
 std::unique_ptr<Adapters> core;
 
