@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { hostBinary, launchHost, tempDir, waitFor } from './harness.mjs';
@@ -61,4 +61,25 @@ test('an authority address opens in the system browser', async () => {
   await page.click('a[data-extlink="https://www.lda.bayern.de/"]');
   await waitFor(() => opened().length > before, 5000, 'Öffnen');
   assert.deepEqual(opened().slice(before), ['https://www.lda.bayern.de/']);
+});
+
+test('the training view printed through the host is a PDF of all twelve modules', async () => {
+  const out = tempDir('meridal-print-nf-');
+  const printing = await launchHost({ MERIDAL_TEST_PRINT_DIR: out });
+  try {
+    await waitFor(() => printing.page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
+    await printing.page.click('[data-tab="schulung"]');
+    await printing.page.click('#btnSchulungHtml');
+    await printing.page.waitForSelector('#btnSchulungHtmlPrint:not([disabled])');
+    await printing.page.click('#btnSchulungHtmlPrint');
+    const file = () => readdirSync(out).find((f) => f.endsWith('.pdf'));
+    await waitFor(() => file() && readFileSync(join(out, file())).length > 1000, 20000, 'PDF');
+    await new Promise((r) => setTimeout(r, 500));
+    const text = execFileSync('pdftotext', [join(out, file()), '-'], { encoding: 'utf8' });
+    assert.match(text, /Modul 12/);
+    assert.match(text, /Diese Pflichten sind nicht delegierbar\./);
+    assert.doesNotMatch(text, /Mandant:/, 'only the print root is printed');
+  } finally {
+    await printing.close();
+  }
 });
