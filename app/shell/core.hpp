@@ -5,6 +5,8 @@
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
+#include "risk/cockpit.hpp"
+#include "risk/dashboard.hpp"
 #include "shell/events.hpp"
 #include "shell/frame.hpp"
 #include "state/audit.hpp"
@@ -34,6 +36,8 @@ public:
     DataManagement dataManagement;
     RequirementsView requirements;
     RegistersView registers;
+    DashboardView dashboard;
+    RiskView risk;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

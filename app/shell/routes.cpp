@@ -32,6 +32,8 @@ void Core::registerRoutes() {
 
     requirements.registerRoutes(router);
     registers.registerRoutes(router);
+    dashboard.registerRoutes(router);
+    risk.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }
