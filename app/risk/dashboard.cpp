@@ -240,7 +240,7 @@ std::string DashboardView::fristenCardHtml() {
     Html h;
     h.open("section", {{"class", "card dash-card"}, {"data-dash", "fristen"}});
     h.el("h3", "Anstehende Fristen");
-    h.open("button", {{"type", "button"}, {"class", "dash-fristen-head"}, {"data-kpijump", "fristen"}, {"title", "Zum Fristen-Tab"}});
+    h.open("div", {{"class", "dash-fristen-head"}, {"role", "button"}, {"tabindex", "0"}, {"data-kpijump", "fristen"}, {"title", "Zum Fristen-Tab"}});
     h.open("div", {{"class", "dash-big"}})
         .el("span", std::to_string(overdue + soon), {{"class", overdue ? "dash-num is-overdue" : "dash-num"}})
         .text(" überfällig/bald")

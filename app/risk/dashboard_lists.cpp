@@ -45,7 +45,7 @@ std::string dashTopRisksHTML(State& s) {
         return compareDe(a.bezeichnung, b.bezeichnung) < 0;
     });
     Html h;
-    h.open("button", {{"type", "button"}, {"class", "dash-top"}, {"data-kpijump", "risiko"}});
+    h.open("div", {{"class", "dash-top"}, {"role", "button"}, {"tabindex", "0"}, {"data-kpijump", "risiko"}});
     h.open("ul", {{"class", "dash-list"}});
     for (std::size_t i = 0; i < std::min(kTopListed, high.size()); ++i) {
         const auto& r = high[i];
@@ -65,7 +65,7 @@ std::string dashTopRisksHTML(State& s) {
 std::string dashTopFristenHTML(const std::vector<DashFrist>& fristen) {
     if (fristen.empty()) return {};
     Html h;
-    h.open("button", {{"type", "button"}, {"class", "dash-top"}, {"data-kpijump", "fristen"}});
+    h.open("div", {{"class", "dash-top"}, {"role", "button"}, {"tabindex", "0"}, {"data-kpijump", "fristen"}});
     h.open("ul", {{"class", "dash-list"}});
     for (std::size_t i = 0; i < std::min(kTopListed, fristen.size()); ++i) {
         const auto& f = fristen[i];

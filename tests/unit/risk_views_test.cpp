@@ -55,11 +55,11 @@ TEST_F(Overview, ShowsTheCardsInOrderWithTheFiguresOfAFreshRecord) {
     EXPECT_EQ(matches(html(), "data-dashclause=\"([^\"]+)\"").size(), 8u);
     // No deadlines yet: the card shows 0 and no list; norm tiles 0 / 0 in grey.
     EXPECT_TRUE(has(html(), "<span class=\"dash-num\">0</span> überfällig/bald"));
-    EXPECT_FALSE(has(html(), "class=\"dash-top\" data-kpijump=\"fristen\""));
+    EXPECT_FALSE(has(html(), "data-kpijump=\"fristen\"><ul"));
     EXPECT_EQ(matches(html(), "dash-norm-figure\">(0 / 0)<").size(), 4u);
     EXPECT_TRUE(has(html(), "Umsetzungsstand · 0%"));
     // The delivered risks: bands from R9 and the five highest listed.
-    EXPECT_EQ(matches(html(), "class=\"dash-top\" data-kpijump=\"risiko\"").size(), 1u);
+    EXPECT_EQ(matches(html(), "(class=\"dash-top\")").size(), 1u);
     // Chapters in chapter order, the appendix last.
     const auto chapters = matches(html(), "data-kapitel=\"([^\"]+)\"");
     ASSERT_FALSE(chapters.empty());
