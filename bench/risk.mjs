@@ -63,7 +63,9 @@ try {
     const overview = await best('uebersicht');
     const risiko = await best('risiko');
     const nodes = document.querySelector('#view-risiko').getElementsByTagName('*').length;
-    return { roundTrip, overview, risiko, nodes };
+    // The raw-data block: R9 and R10 as windowed tables and the implementation table.
+    const raw = await timed(() => document.querySelector('[data-riskraw]').click());
+    return { roundTrip, overview, risiko, raw, nodes };
   });
 
   const small = await measure();
@@ -78,6 +80,8 @@ try {
   line(`Übersicht, ${count} Risiken`, large, large.overview);
   line('Risiko-Tab, 40 Risiken', small, small.risiko);
   line(`Risiko-Tab, ${count} Risiken`, large, large.risiko);
+  line('Rohdaten öffnen, 40 Risiken', small, small.raw);
+  line(`Rohdaten öffnen, ${count} Risiken`, large, large.raw);
   console.log(`Elemente im Risiko-Tab: ${small.nodes} (40) / ${large.nodes} (${count})`);
   console.log(`Verhältnis ${count} zu 40 Risiken (bis Frame): Übersicht ${(large.overview[1] / small.overview[1]).toFixed(1)} ×, ` +
     `Risiko-Tab ${(large.risiko[1] / small.risiko[1]).toFixed(1)} ×`);

@@ -30,6 +30,10 @@ struct DocChipLabel {
     std::string badge, label;
 };
 DocChipLabel docChipLabel(std::string_view file);
+// The options of the "+ Dokument…" / "+ Register…" selectors: what is not linked yet.
+struct RiskControls;
+std::string docOptionsHtml(const RiskControls& c);
+std::string regOptionsHtml(const RiskControls& c);
 // The library key of a linked document: the name as given, else with ".md".
 std::string docChipKey(std::string_view file);
 

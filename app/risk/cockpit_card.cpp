@@ -39,8 +39,32 @@ std::string docKeyOf(std::string_view file) {
     return std::string(file.size() >= 3 && file.substr(file.size() - 3) == ".md" ? file.substr(0, file.size() - 3) : file);
 }
 
+}  // namespace
+
+std::string docOptionsHtml(const RiskControls& c) {
+    Html h;
+    h.el("option", "+ Dokument…", {{"value", ""}});
+    for (const auto& d : DATA_DOCS()) {
+        const std::string key = docKeyOf(d.file);
+        if (std::find(c.docs.begin(), c.docs.end(), key) == c.docs.end()) h.el("option", d.title, {{"value", key}});
+    }
+    return h.str();
+}
+
+std::string regOptionsHtml(const RiskControls& c) {
+    Html h;
+    h.el("option", "+ Register…", {{"value", ""}});
+    for (const auto& reg : registerCatalogue())
+        if (std::find(c.regs.begin(), c.regs.end(), reg.nr) == c.regs.end())
+            h.el("option", "R" + std::to_string(reg.nr) + " · " + std::string(reg.name), {{"value", std::to_string(reg.nr)}});
+    return h.str();
+}
+
+namespace {
+
 // Chips of the linked documents with "×", and the selector of the documents not linked yet.
-std::string docChipsHtml(const RiskControls& c, bool withLabel) {
+// A `lazy` selector gets its options when it takes the focus (one row per risk in the table).
+std::string docChipsHtml(const RiskControls& c, bool withLabel, bool lazy) {
     Html h;
     h.open("div", {{"class", "rk-chips"}});
     if (withLabel) h.el("span", "Dokumente / Richtlinien", {{"class", "rk-label"}});
@@ -56,17 +80,16 @@ std::string docChipsHtml(const RiskControls& c, bool withLabel) {
         h.el("button", "×", {{"type", "button"}, {"class", "rk-chip-del"}, {"data-rcdocdel", std::to_string(i)}, {"title", "Zuordnung entfernen"}});
         h.close();
     }
-    h.open("select", {{"class", "rk-add"}, {"data-rcdocadd", "1"}, {"aria-label", "Dokument zuordnen"}});
-    h.el("option", "+ Dokument…", {{"value", ""}});
-    for (const auto& d : DATA_DOCS()) {
-        const std::string key = docKeyOf(d.file);
-        if (std::find(c.docs.begin(), c.docs.end(), key) == c.docs.end()) h.el("option", d.title, {{"value", key}});
-    }
+    if (lazy)
+        h.open("select", {{"class", "rk-add"}, {"data-rcdocadd", "1"}, {"data-rcfill", "doc"}, {"aria-label", "Dokument zuordnen"}})
+            .el("option", "+ Dokument…", {{"value", ""}});
+    else
+        h.open("select", {{"class", "rk-add"}, {"data-rcdocadd", "1"}, {"aria-label", "Dokument zuordnen"}}).rawTrusted(docOptionsHtml(c));
     h.close().close();
     return h.str();
 }
 
-std::string regChipsHtml(const RiskControls& c, bool withLabel) {
+std::string regChipsHtml(const RiskControls& c, bool withLabel, bool lazy) {
     Html h;
     h.open("div", {{"class", "rk-chips"}});
     if (withLabel) h.el("span", "Register", {{"class", "rk-label"}});
@@ -80,11 +103,11 @@ std::string regChipsHtml(const RiskControls& c, bool withLabel) {
             .el("button", "×", {{"type", "button"}, {"class", "rk-chip-del"}, {"data-rcregdel", std::to_string(i)}, {"title", "Zuordnung entfernen"}})
             .close();
     }
-    h.open("select", {{"class", "rk-add"}, {"data-rcregadd", "1"}, {"aria-label", "Register zuordnen"}});
-    h.el("option", "+ Register…", {{"value", ""}});
-    for (const auto& reg : registerCatalogue())
-        if (std::find(c.regs.begin(), c.regs.end(), reg.nr) == c.regs.end())
-            h.el("option", "R" + std::to_string(reg.nr) + " · " + std::string(reg.name), {{"value", std::to_string(reg.nr)}});
+    if (lazy)
+        h.open("select", {{"class", "rk-add"}, {"data-rcregadd", "1"}, {"data-rcfill", "reg"}, {"aria-label", "Register zuordnen"}})
+            .el("option", "+ Register…", {{"value", ""}});
+    else
+        h.open("select", {{"class", "rk-add"}, {"data-rcregadd", "1"}, {"aria-label", "Register zuordnen"}}).rawTrusted(regOptionsHtml(c));
     h.close().close();
     return h.str();
 }
@@ -205,7 +228,7 @@ std::string RiskView::linksHtml(const RiskRecord& r) {
     const RiskControls c = effRiskControls(core_.state, r.id);
     Html h;
     h.open("div", {{"class", "rk-links"}});
-    h.rawTrusted(docChipsHtml(c, true)).rawTrusted(regChipsHtml(c, true));
+    h.rawTrusted(docChipsHtml(c, true, false)).rawTrusted(regChipsHtml(c, true, false));
     if (rcHasOverride(core_.state, r.id))
         h.el("button", "↺ Standard", {{"type", "button"}, {"class", "btn btn-small"}, {"data-rcreset", "1"},
                                       {"title", "Ausgelieferte Zuordnung wiederherstellen"}});
@@ -277,8 +300,8 @@ std::string RiskView::riskControlsHTML(int nr) {
         if (rcHasOverride(core_.state, id))
             h.el("button", "↺ Standard", {{"type", "button"}, {"class", "btn btn-small"}, {"data-rcreset", "1"}});
         h.close();
-        h.open("td").rawTrusted(docChipsHtml(c, false)).close();
-        h.open("td").rawTrusted(regChipsHtml(c, false)).close();
+        h.open("td").rawTrusted(docChipsHtml(c, false, true)).close();
+        h.open("td").rawTrusted(regChipsHtml(c, false, true)).close();
         h.close();
     }
     h.close().close().close().close();

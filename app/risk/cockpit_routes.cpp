@@ -53,6 +53,14 @@ void RiskView::registerRoutes(Router& r) {
     });
     r.onData("click", "docchip", [this](const Event&, const EventNode& n, EventResult&) { openDocChip(*n.get("docchip")); });
 
+    // The table's selectors get their options when they take the focus.
+    r.onData("focusin", "rcfill", [this](const Event& e, const EventNode& n, EventResult&) {
+        const std::string id = riskKeyOf(e);
+        const RiskControls c = effRiskControls(core_.state, id);
+        const bool doc = *n.get("rcfill") == "doc";
+        core_.ports.dom.setInnerHtml("#riskImplWrap [data-rk=\"" + id + "\"] [data-rcfill=\"" + *n.get("rcfill") + "\"]",
+                                     doc ? docOptionsHtml(c) : regOptionsHtml(c));
+    });
     // Links to documents and registers; none of these edits takes an undo snapshot.
     auto area = [](const std::string& id) { return "Risiko-Umsetzung " + id; };
     r.onData("change", "rcdocadd", [this, area](const Event& e, const EventNode&, EventResult&) {

@@ -66,6 +66,14 @@ test('a matrix click opens the raw tables and brings R9 into view', async () => 
     return r.top >= 0 && r.top < window.innerHeight / 3;
   }), 3000, 'R9 oben im Blick');
   assert.ok(await page.$('#regrows-9 .wl-row'), 'its rows are in the document');
+  // A selector of the implementation table gets its options as it takes the focus.
+  const add = '#riskImplWrap [data-rk="R-001"] [data-rcfill="reg"]';
+  assert.equal(await page.$$eval(`${add} option`, (o) => o.length), 1);
+  await page.focus(add);
+  assert.equal(await page.$$eval(`${add} option`, (o) => o.length), 1 + 32 - 4);
+  await page.select(add, '5');
+  await page.waitForSelector('#riskImplWrap [data-rk="R-001"] [data-regjump="5"]');
+  assert.ok(await page.$('#riskRaw.open'), 'the block stays open after a change made in it');
 });
 
 test('screenshots of overview and cockpit at 1320 and 820 px', async () => {

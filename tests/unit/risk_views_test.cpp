@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "fakes/fake_ports.hpp"
+#include "documents/library.hpp"
 #include "registers/rows.hpp"
 #include "requirements/assessment.hpp"
 #include "risk/cockpit.hpp"
@@ -117,6 +118,25 @@ TEST_F(Overview, HighRisksByValueThenGermanCollationWithWholeWordsCut) {
     EXPECT_EQ(dashTopRisksHTML(c->state), "");
 }
 
+TEST(DeadlineList, FirstFiveWithSourceOverdueMarkAndWordCut) {
+    std::vector<DashFrist> f = {
+        {"DOC", "Dokument: Leitlinie", "Informationssicherheitsleitlinie", "01.12.2026", "overdue"},
+        {"BIA", "PRZ-01 Auftragsabwicklung", "", "20.12.2026", "soon"},
+        {"9", "R-001", std::string(40, 'x') + " Restwort", "05.01.2027", "later"},
+        {"10", "", "", "06.01.2027", "later"},
+        {"24", "KPI-01", "Sicherheitsvorfälle", "07.01.2027", "later"},
+        {"27", "Lieferant", "", "08.01.2027", "later"},
+    };
+    const std::string html = dashTopFristenHTML(f);
+    EXPECT_EQ(matches(html, "dash-item-src\">([^<]*)<"), (std::vector<std::string>{"Dokumentenregister", "BIA", "R9", "R10", "R24"}));
+    EXPECT_EQ(matches(html, "(is-overdue)").size(), 1u);
+    EXPECT_TRUE(has(html, ">PRZ-01 Auftragsabwicklung<")) << "the entry stands in for a missing description";
+    EXPECT_TRUE(has(html, ">" + std::string(40, 'x') + "…<"));
+    EXPECT_TRUE(has(html, "(ohne Bezeichnung)"));
+    EXPECT_TRUE(has(html, "Weitere 1 Frist(en) im Fristen-Tab."));
+    EXPECT_EQ(dashTopFristenHTML({}), "");
+}
+
 TEST(TextCut, DropsAPartialWordUnlessTheKeptPartHasNoBlank) {
     struct Case {
         std::string in, want;
@@ -201,6 +221,12 @@ TEST_F(Cockpit, DrawsTheMatrixTheCardsAndACollapsedRawBlock) {
     t.timers.advance(90);
     ASSERT_FALSE(t.dom.scrolls.empty());
     EXPECT_EQ(t.dom.scrolls.back().selector, "#reg-9");
+    // The table's selectors carry their options only once they take the focus.
+    EXPECT_FALSE(has(t.dom.html["riskRawBody"], "</option><option"));
+    t.event("focusin", {node("select", {{"rcfill", "doc"}, {"rcdocadd", "1"}}), node("tr", {{"rk", "R-001"}})});
+    const std::string& options = t.dom.html["#riskImplWrap [data-rk=\"R-001\"] [data-rcfill=\"doc\"]"];
+    EXPECT_EQ(matches(options, "(<option)").size(), DATA_DOCS().size() - 4 + 1) << "all but the four linked, and the prompt";
+    EXPECT_FALSE(has(options, "value=\"06_Richtlinie zur Datensicherung\""));
     // A row added to R9 shows in the implementation table at once.
     t.event("click", {node("button", {{"regadd", "1"}}), node("section", {{"reg", "9"}})});
     EXPECT_TRUE(has(t.dom.html["riskImplWrap"], "(40)")) << "an empty row has no id yet";
