@@ -3,8 +3,9 @@
 // implementing documents and registers and the NIS-2 Art. 21 letters. Every field edit goes
 // into its R9/R10 cell through the heading resolver; the raw tables stay below, collapsed.
 //
-// Only open cards carry a body (with its selectors of ~120 options), and the raw-data block is
-// built when it opens, so a register of thousands of risks draws as a list of summary lines.
+// Only open cards carry a body (with its selectors of ~120 options), the raw-data block is built
+// when it opens and the selectors of its implementation table get their options on focus, so a
+// register of thousands of risks draws as a list of summary lines.
 #include <map>
 #include <set>
 #include <string>
@@ -42,7 +43,8 @@ public:
     explicit RiskView(Core& core) : core_(core) {}
 
     std::string renderRisiko();
-    void mounted();                        // nothing to mount while the raw tables are collapsed
+    // After a redraw: the field that held the focus gets it back.
+    void mounted();
     // The raw-data block with R9, R10 and the implementation table; a jump to R9/R10 opens it.
     void openRawData();
     bool rawDataOpen() const { return rawOpen_; }
