@@ -172,7 +172,7 @@ void RiskView::toggleCard(const std::string& key) {
     }
 }
 
-void RiskView::editField(const std::string& key, const std::string& field, const std::string& value) {
+void RiskView::editField(const std::string& key, const std::string& field, const std::string& value, bool isSelect) {
     const std::string slot = key + "|" + field;
     // Only a value that differs from what the field showed is written: tabbing through a
     // treatment field of a risk without R10 row must not create that row.
@@ -187,7 +187,9 @@ void RiskView::editField(const std::string& key, const std::string& field, const
     if (w.before != value) core_.audit.audit("Risiko-Cockpit " + key, "Feld geändert", Audit::auditDelta(column, w.before, value));
     core_.persist.saveState();
     open_.insert(key);
-    scheduleRedraw();
+    if (isSelect) return scheduleRedraw();
+    for (const auto& r : riskUnified(core_.state))
+        if (r.key == key) return core_.ports.dom.setInnerHtml(".rk-list [data-rk=\"" + key + "\"] .rk-sum", summaryHtml(r));
 }
 
 void RiskView::afterLinkChange(bool changed, const std::string& area, const std::string& action, const std::string& detail) {

@@ -60,6 +60,7 @@ private:
     std::string filterBarHtml(const std::vector<RiskRecord>& all, std::size_t shown);
     std::string cardHtml(const RiskRecord& r);
     std::string cardInnerHtml(const RiskRecord& r);
+    std::string summaryHtml(const RiskRecord& r);
     std::string cardBodyHtml(const RiskRecord& r);
     std::string textField(const RiskRecord& r, const char* field, const char* label, const std::string& value,
                           const char* placeholder);
@@ -70,7 +71,10 @@ private:
     std::string templatesHtml();
 
     void toggleCard(const std::string& key);
-    void editField(const std::string& key, const std::string& field, const std::string& value);
+    // A selector changes level, value and matrix: the tab is drawn again. A text field changes
+    // at most the summary line, which is patched, so the field the focus moved to keeps its
+    // selection and caret.
+    void editField(const std::string& key, const std::string& field, const std::string& value, bool isSelect);
     void afterLinkChange(bool changed, const std::string& area, const std::string& action, const std::string& detail);
     void redraw();
     void scheduleRedraw();

@@ -152,13 +152,19 @@ std::string RiskView::cardHtml(const RiskRecord& r) {
 std::string RiskView::cardInnerHtml(const RiskRecord& r) {
     const bool open = open_.count(r.key) > 0;
     Html h;
-    h.open("button", {{"type", "button"}, {"class", "rk-sum"}, {"data-rktoggle", "1"}, {"aria-expanded", open ? "true" : "false"}});
+    h.open("button", {{"type", "button"}, {"class", "rk-sum"}, {"data-rktoggle", "1"}, {"aria-expanded", open ? "true" : "false"}})
+        .rawTrusted(summaryHtml(r))
+        .close();
+    if (open) h.rawTrusted(cardBodyHtml(r));
+    return h.str();
+}
+
+std::string RiskView::summaryHtml(const RiskRecord& r) {
+    Html h;
     h.el("span", r.id.empty() ? "(ohne ID)" : r.id, {{"class", "rk-id"}});
     h.el("span", isBlank(r.bezeichnung) ? "(ohne Bezeichnung)" : trim(r.bezeichnung), {{"class", "rk-title"}});
     levelPill(h, r.band);
     if (const std::string st = r.status(); !st.empty()) h.el("span", st, {{"class", "rk-status"}});
-    h.close();
-    if (open) h.rawTrusted(cardBodyHtml(r));
     return h.str();
 }
 

@@ -30,10 +30,10 @@ void RiskView::registerRoutes(Router& r) {
     });
     r.onData("blur", "rkfield", [this](const Event& e, const EventNode& n, EventResult&) {
         focused_.clear();
-        if (n.tag != "select") editField(riskKeyOf(e), *n.get("rkfield"), e.value.value_or(""));
+        if (n.tag != "select") editField(riskKeyOf(e), *n.get("rkfield"), e.value.value_or(""), false);
     });
     r.onData("change", "rkfield", [this](const Event& e, const EventNode& n, EventResult&) {
-        if (n.tag == "select") editField(riskKeyOf(e), *n.get("rkfield"), e.value.value_or(""));
+        if (n.tag == "select") editField(riskKeyOf(e), *n.get("rkfield"), e.value.value_or(""), true);
     });
     r.onData("change", "rkfilter", [this](const Event& e, const EventNode& n, EventResult&) {
         const std::string& which = *n.get("rkfilter");

@@ -156,7 +156,8 @@ TEST(RiskWrites, TheResolvedColumnIsWrittenWhateverTheDisplayOrder) {
     // Headings in another order: the write follows the heading, not the position.
     RegisterDef moved9{9, "Risikoregister", {"Eintrittswahrscheinlichkeit", "Risiko-ID", "Bedrohung"}, {}};
     auto& rows = getRegRows(s, moved9);
-    rows = json::array{json::array{"niedrig", "R-077", "Brand"}};
+    rows.clear();
+    rows.push_back(json::array{"niedrig", "R-077", "Brand"});
     EXPECT_TRUE(riskSetCell(s, 9, "R-077", "ew", "hoch", {}, RiskRegs{&moved9, nullptr}).ok);
     EXPECT_EQ(regCell(rows[0], 0), "hoch");
 }

@@ -280,6 +280,15 @@ TEST_F(Cockpit, TabbingThroughATreatmentFieldWritesNothingAChangeAddsThePrefille
     EXPECT_EQ(regCell(rows10(*c).back(), 1), regCell(rows9(*c)[0], 2));
     EXPECT_EQ(regCell(rows10(*c).back(), 3), "IT-Leitung");
     EXPECT_EQ(c->undo.undoCount(), steps + 1);
+
+    // A text field patches the summary line; the rest of the tab stays as it is.
+    const std::string drawn = html();
+    const auto title = inRisk("R-001", node("input", {{"rkfield", "9:bezeichnung"}}));
+    t.event("focusin", title);
+    t.event("blur", title, std::string("Ransomware in Aalen"));
+    EXPECT_EQ(regCell(rows9(*c)[0], 2), "Ransomware in Aalen");
+    EXPECT_TRUE(has(t.dom.html[".rk-list [data-rk=\"R-001\"] .rk-sum"], ">Ransomware in Aalen<"));
+    EXPECT_EQ(html(), drawn);
 }
 
 TEST_F(Cockpit, SelectorsKeepAValueOutsideTheirOptions) {
