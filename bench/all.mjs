@@ -5,7 +5,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-for (const [title, file] of [['Start', 'startup.mjs'], ['Anforderungen', 'requirements.mjs'], ['Register', 'registers.mjs'],
+for (const [title, file] of [['Start', 'startup.mjs'], ['Anforderungen', 'requirements.mjs'], ['Register', 'registers.mjs'], ['Risiko', 'risk.mjs'],
   ['Laden, Speichern, Rückgängig', 'state.mjs']]) {
   console.log(`\n=== ${title} (${file}) ===`);
   const r = spawnSync(process.execPath, [join(here, file)], { stdio: 'inherit' });

@@ -127,17 +127,23 @@ std::string RegistersView::render() {
              {{"type", "button"}, {"class", "reg-toc-link"}, {"data-regtoc", std::to_string(reg.nr)}});
     }
     h.close();
-    h.open("div", {{"class", "reg-zoom"}, {"title", "Schriftgröße der Register (80–120 %)"}})
-        .el("span", "Schrift", {{"class", "muted"}})
-        .el("button", "A−", {{"type", "button"}, {"class", "btn btn-small"}, {"data-regzoom", "-10"}})
-        .el("button", std::to_string(regZoom()) + "%", {{"type", "button"}, {"class", "btn btn-small reg-zoom-value"}, {"data-regzoom", "0"}})
-        .el("button", "A+", {{"type", "button"}, {"class", "btn btn-small"}, {"data-regzoom", "10"}})
-        .close();
+    h.rawTrusted(regZoomHtml(regZoom()));
     std::vector<int> shown;
     for (const auto& reg : registerCatalogue())
         if (!isMergedAwayRegNr(reg.nr) && !isRiskRegNr(reg.nr) && !isLieferantRegNr(reg.nr)) shown.push_back(reg.nr);
     h.rawTrusted(cardsHtml(shown));
     h.close();
+    return h.str();
+}
+
+std::string regZoomHtml(int zoom) {
+    Html h;
+    h.open("div", {{"class", "reg-zoom"}, {"title", "Schriftgröße der Register (80–120 %)"}})
+        .el("span", "Schrift", {{"class", "muted"}})
+        .el("button", "A−", {{"type", "button"}, {"class", "btn btn-small"}, {"data-regzoom", "-10"}})
+        .el("button", std::to_string(zoom) + "%", {{"type", "button"}, {"class", "btn btn-small reg-zoom-value"}, {"data-regzoom", "0"}})
+        .el("button", "A+", {{"type", "button"}, {"class", "btn btn-small"}, {"data-regzoom", "10"}})
+        .close();
     return h.str();
 }
 
@@ -311,6 +317,7 @@ void RegistersView::refreshRegTable(int nr) {
     showRows(nr);
     core_.ports.dom.setText("#reg-" + std::to_string(nr) + " .reg-count",
                             std::to_string(getRegRows(core_.state, *reg).size()) + " Zeile(n)");
+    if (isRiskRegNr(nr)) core_.risk.refreshUmsetzung();
 }
 
 void RegistersView::rebuildRegTable(int nr) {

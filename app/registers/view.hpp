@@ -31,6 +31,8 @@ int normRegZoom(double value);
 std::string extOpenLinkHtml(const std::string& url);
 // The register lists' font size for a zoom value ("font-size:12.5px" at 100).
 std::string regFontSize(int zoom);
+// The control "Schrift" A− / value / A+ of the register zoom.
+std::string regZoomHtml(int zoom);
 // Height of a table row at a register zoom: two lines of cell text.
 int regRowHeight(int zoom);
 

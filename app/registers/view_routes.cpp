@@ -121,6 +121,8 @@ void RegistersView::fristJumpToRegister(const std::string& target) {
     if (nr == 1) return core_.frame.switchTab("dokumente");
     nr = mergedRegCarrier(nr);
     core_.frame.switchTab(isRiskRegNr(nr) ? "risiko" : isLieferantRegNr(nr) ? "lieferanten" : "register");
+    // R9 and R10 sit in the collapsed raw-data block of the Risiko tab.
+    if (isRiskRegNr(nr)) core_.risk.openRawData();
     const std::string card = "#reg-" + std::to_string(nr);
     core_.ports.timers.start("regJump", kJumpDelayMs,
                              [this, card] { core_.ports.dom.scrollIntoView(card, ScrollAlign::Start, true); });

@@ -7,17 +7,16 @@ namespace meridal {
 
 Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this),
-      registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this) {
+      registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
+      dashboard(*this), risk(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
     frame.setView("anforderungen", [this] { return requirements.render(); }, false);
     frame.setView("register", [this] { return registers.render(); }, false, [this] { registers.showTabRows(); });
-    // Until the risk cockpit and the supplier views land, their tabs show the register cards.
-    frame.setView("risiko", [this] { return registers.cardsHtml({9, 10}); }, false, [this] {
-        registers.showRows(9);
-        registers.showRows(10);
-    });
+    frame.setView("uebersicht", [this] { return dashboard.renderDashboard(); }, true);
+    frame.setView("risiko", [this] { return risk.renderRisiko(); }, true, [this] { risk.mounted(); });
+    // Until the supplier views land, their tab shows the register card.
     frame.setView("lieferanten", [this] { return registers.cardsHtml({27}); }, false, [this] { registers.showRows(27); });
     frame.setView("notfall", [this] { return notfall.render(); }, true);
     frame.setView("schulung", [this] { return schulung.render(); }, true);

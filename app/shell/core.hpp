@@ -11,6 +11,8 @@
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
+#include "risk/cockpit.hpp"
+#include "risk/dashboard.hpp"
 #include "shell/events.hpp"
 #include "shell/frame.hpp"
 #include "state/audit.hpp"
@@ -48,6 +50,8 @@ public:
     BiaView bia;
     DocumentsView documents;
     StammdatenView stammdaten;
+    DashboardView dashboard;
+    RiskView risk;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

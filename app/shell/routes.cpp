@@ -40,6 +40,8 @@ void Core::registerRoutes() {
     bia.registerRoutes(router);
     documents.registerRoutes(router);
     stammdaten.registerRoutes(router);
+    dashboard.registerRoutes(router);
+    risk.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }

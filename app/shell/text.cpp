@@ -115,6 +115,23 @@ std::string cutText(std::string_view s, std::size_t max, std::size_t keep) {
     return std::string(s.substr(0, i)) + "…";
 }
 
+std::string cutTextAtWord(std::string_view s, std::size_t max, std::size_t keep) {
+    if (utf8Length(s) <= max) return std::string(s);
+    std::size_t i = 0, n = 0;
+    while (i < s.size() && n < keep) {
+        next(s, i);
+        ++n;
+    }
+    std::string_view kept = s.substr(0, i);
+    const bool midWord = i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\n';
+    if (midWord) {
+        const auto blank = kept.find_last_of(" \t\n");
+        if (blank != std::string_view::npos) kept = kept.substr(0, blank);
+    }
+    const auto end = kept.find_last_not_of(" \t\n");
+    return std::string(kept.substr(0, end == std::string_view::npos ? 0 : end + 1)) + "…";
+}
+
 bool validUtf8(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();

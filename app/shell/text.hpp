@@ -17,6 +17,9 @@ bool isBlank(std::string_view s);
 std::string collapseSpaces(std::string_view s);
 // Texts longer than `max` characters (code points) keep their first `keep` plus "…".
 std::string cutText(std::string_view s, std::size_t max, std::size_t keep);
+// The same, but a word cut in two is dropped from the kept part (unless the kept part has no
+// blank at all) and blanks before the "…" are removed.
+std::string cutTextAtWord(std::string_view s, std::size_t max, std::size_t keep);
 std::size_t utf8Length(std::string_view s);
 // Bytes of a text file as UTF-8: valid UTF-8 stays as it is; anything else is read as
 // Windows-1252, the encoding German Excel and Notepad save in.

@@ -67,6 +67,7 @@ test('a moved column keeps its data: an edit lands in the original column, also 
 
 test('two column filters on the risk register show only rows matching both', async () => {
   await page.click('[data-tab="risiko"]');
+  await page.click('[data-riskraw]');  // the raw tables of the cockpit
   await page.type('#reg-9 [data-regfilter="4"]', 'hoch');
   await page.type('#reg-9 [data-regfilter="10"]', 'umsetzung');
   // Only rows near the viewport are in the document: those must all match, and the list is as

@@ -43,8 +43,9 @@ TEST_F(RegisterTab, ShowsTheRegistersOfThisTabWithTheirGuidelineChips) {
         EXPECT_EQ(klauselnForRegister(reg(k.nr)), k.want) << k.nr;
     EXPECT_NE(t.dom.html["view-register"].find("Register (Verzeichnisse)"), std::string::npos);
     t.event("click", {node("button", {{"tab", "risiko"}})});
-    EXPECT_NE(t.dom.html["view-risiko"].find("id=\"reg-9\""), std::string::npos);
-    EXPECT_NE(t.dom.html["view-risiko"].find("id=\"reg-10\""), std::string::npos);
+    t.event("click", {node("button", {{"riskraw", "1"}})});  // the raw-data block of the cockpit
+    EXPECT_NE(t.dom.html["riskRawBody"].find("id=\"reg-9\""), std::string::npos);
+    EXPECT_NE(t.dom.html["riskRawBody"].find("id=\"reg-10\""), std::string::npos);
 }
 
 TEST_F(RegisterTab, ACellVisitIsOneUndoStepAndOneAuditEntryWhenChanged) {
@@ -127,6 +128,7 @@ TEST_F(RegisterTab, FiltersHideRowsInOnePassAndRowIndicesStay) {
     for (const auto& r : rows)
         want += lowerDe(regCell(r, 4)).find("hoch") != std::string::npos && lowerDe(regCell(r, 10)).find("offen") != std::string::npos;
     t.event("click", {node("button", {{"tab", "risiko"}})});
+    t.event("click", {node("button", {{"riskraw", "1"}})});
     t.event("input", inCard(9, node("input", {{"regfilter", "4"}})), std::string("hoch"));
     t.event("input", inCard(9, node("input", {{"regfilter", "10"}})), std::string("Offen"));
     EXPECT_EQ(t.dom.text["#reg-9 .reg-filter-info"],
