@@ -4,8 +4,8 @@
 // all deadlines (beside JSON.stringify of the same items in the page), the first drawing of the
 // BIA tab — each also as a multiple of an empty event round trip through the runtime.
 //   node bench/deadlines.mjs [rows] [processes]
-import { pathToFileURL } from 'node:url';
-import { launchBrowser, pageFile, waitFor } from '../tests/e2e/harness.mjs';
+import { launchBrowser } from '../tests/e2e/harness.mjs';
+import { benchPage } from './page.mjs';
 
 const count = Number(process.argv[2] || 5000);
 const procs = Number(process.argv[3] || 200);
@@ -24,30 +24,12 @@ const record = JSON.stringify({ register: { reg_11: r11, reg_5: r5 }, bia, setti
 
 const chrome = await launchBrowser();
 try {
-  const page = await chrome.browser.newPage();
-  await page.setViewport({ width: 1320, height: 880 });
-  await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
-  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
-  await page.evaluate((t) => window.meridalBench.load(t), record);
+  const page = await benchPage(chrome, record);
   const r = await page.evaluate(async () => {
-    const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
-    const timed = async (fn) => {
-      await frame();
-      const painted = frame();
-      const t0 = performance.now();
-      fn();
-      const t1 = performance.now();
-      await painted;
-      return [t1 - t0, performance.now() - t0];
-    };
+    const { frame, timed } = window.benchTiming;
     // Downloads are offered through an anchor click: keep them in the page.
     HTMLAnchorElement.prototype.click = function () {};
-    const probe = document.createElement('div');
-    probe.dataset.benchProbe = '1';
-    document.body.appendChild(probe);
-    const t0 = performance.now();
-    for (let i = 0; i < 500; i++) probe.click();
-    const roundTrip = (performance.now() - t0) / 500;
+    const roundTrip = window.benchTiming.roundTrip();
     const first = await timed(() => document.querySelector('[data-tab="fristen"]').click());
     const total = Number(document.querySelector('.fr-kpi:nth-child(3) .kpi-value').textContent);
     const filter = document.querySelector('[data-fristfilter="1"]');

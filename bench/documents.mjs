@@ -5,8 +5,8 @@
 //   node bench/documents.mjs [own documents]
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { launchBrowser, pageFile, root, waitFor } from '../tests/e2e/harness.mjs';
+import { launchBrowser, root } from '../tests/e2e/harness.mjs';
+import { benchPage } from './page.mjs';
 
 const own = Number(process.argv[2] || 1000);
 const src = readFileSync(join(root, 'build/native/generated/library_docs.cpp'), 'utf8');
@@ -28,30 +28,12 @@ const record = JSON.stringify({ docs, customDocs, settings: { datasetVersion: 3,
 
 const chrome = await launchBrowser();
 try {
-  const page = await chrome.browser.newPage();
-  await page.setViewport({ width: 1320, height: 880 });
-  await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
-  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
-  await page.evaluate((t) => window.meridalBench.load(t), record);
+  const page = await benchPage(chrome, record);
   const r = await page.evaluate(async (bigKey, text) => {
-    const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
-    const timed = async (fn) => {
-      await frame();
-      const painted = frame();
-      const t0 = performance.now();
-      fn();
-      const t1 = performance.now();
-      await painted;
-      return [t1 - t0, performance.now() - t0];
-    };
-    const probe = document.createElement('div');
-    probe.dataset.benchProbe = '1';
-    document.body.appendChild(probe);
-    let t0 = performance.now();
-    for (let i = 0; i < 500; i++) probe.click();
-    const roundTrip = (performance.now() - t0) / 500;
+    const { frame, timed } = window.benchTiming;
+    const roundTrip = window.benchTiming.roundTrip();
     const parsed = JSON.parse(text);
-    t0 = performance.now();
+    let t0 = performance.now();
     for (let i = 0; i < 5; i++) JSON.stringify(parsed);
     const stringify = (performance.now() - t0) / 5;
     const tab = await timed(() => document.querySelector('[data-tab="dokumente"]').click());

@@ -3,8 +3,8 @@
 // entry, save) and one filter keystroke, each to the next painted frame, next to an empty
 // event round trip through the runtime measured in the same page over many repetitions.
 //   node bench/registers.mjs [rows]
-import { pathToFileURL } from 'node:url';
-import { launchBrowser, pageFile, waitFor } from '../tests/e2e/harness.mjs';
+import { launchBrowser } from '../tests/e2e/harness.mjs';
+import { benchPage } from './page.mjs';
 
 const count = Number(process.argv[2] || 5000);
 const rows = Array.from({ length: count }, (_, i) => [
@@ -15,29 +15,10 @@ const record = JSON.stringify({ register: { reg_11: rows }, settings: { datasetV
 
 const chrome = await launchBrowser();
 try {
-  const page = await chrome.browser.newPage();
-  await page.setViewport({ width: 1320, height: 880 });
-  await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
-  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
-  await page.evaluate((t) => window.meridalBench.load(t), record);
+  const page = await benchPage(chrome, record);
   const r = await page.evaluate(async () => {
-    const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
-    // [work before the frame, time to the painted frame]
-    const timed = async (fn) => {
-      await frame();
-      const painted = frame();
-      const t0 = performance.now();
-      fn();
-      const t1 = performance.now();
-      await painted;
-      return [t1 - t0, performance.now() - t0];
-    };
-    const probe = document.createElement('div');
-    probe.dataset.benchProbe = '1';  // no route: the round trip only
-    document.body.appendChild(probe);
-    const t0 = performance.now();
-    for (let i = 0; i < 500; i++) probe.click();
-    const roundTrip = (performance.now() - t0) / 500;
+    const { frame, timed } = window.benchTiming;
+    const roundTrip = window.benchTiming.roundTrip();
     const first = await timed(() => document.querySelector('[data-tab="register"]').click());
     document.querySelector('#reg-11').scrollIntoView();
     await frame();

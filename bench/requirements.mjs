@@ -6,6 +6,7 @@
 //   node bench/requirements.mjs [repeats]
 import { pathToFileURL } from 'node:url';
 import { launchBrowser, pageFile, waitFor } from '../tests/e2e/harness.mjs';
+import { benchPage } from './page.mjs';
 
 const repeats = Number(process.argv[2] || 15);
 
@@ -39,26 +40,11 @@ try {
   });
   await probe.close();
   for (const [label, text] of [['leerer Datensatz', null], ['2 MB mit Bildern', record(ids, 2, 1)], ['23 MB mit Bildern', record(ids, 20, 6)]]) {
-    const page = await chrome.browser.newPage();
-    await page.setViewport({ width: 1320, height: 880 });
-    await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
-    await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
-    if (text) await page.evaluate((t) => window.meridalBench.load(t), text);
+    const page = await benchPage(chrome, text);
     const r = await page.evaluate(async (repeats) => {
-      const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
-      const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       // Work before the frame (the handler) and the time until the frame is painted.
-      // The frame is awaited from before the event, so its task runs ahead of anything the
-      // event schedules after the frame (the save): the time is the painted frame, not the save.
-      const act = async (fn) => {
-        await frame();
-        const painted = frame();
-        const t0 = performance.now();
-        fn();
-        const t1 = performance.now();
-        await painted;
-        return [t1 - t0, performance.now() - t0];
-      };
+      const { frame, timed: act } = window.benchTiming;
+      const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       const series = async (n, fn) => {
         const work = [], paint = [];
         for (let i = 0; i < n; i++) {

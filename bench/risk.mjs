@@ -3,8 +3,8 @@
 // some without treatment row), each to the next painted frame and as a multiple of an empty
 // event round trip measured in the same page.
 //   node bench/risk.mjs [risks]
-import { pathToFileURL } from 'node:url';
-import { launchBrowser, pageFile, waitFor } from '../tests/e2e/harness.mjs';
+import { launchBrowser } from '../tests/e2e/harness.mjs';
+import { benchPage } from './page.mjs';
 
 const count = Number(process.argv[2] || 2000);
 const levels = ['niedrig', 'mittel', 'hoch'];
@@ -25,21 +25,9 @@ const big = JSON.stringify({ register: { reg_9: r9, reg_10: r10 }, settings: { d
 
 const chrome = await launchBrowser();
 try {
-  const page = await chrome.browser.newPage();
-  await page.setViewport({ width: 1320, height: 880 });
-  await page.goto(`${pathToFileURL(pageFile).href}?bench=1`);
-  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 30000, 'Aufbau');
+  const page = await benchPage(chrome);
   const measure = () => page.evaluate(async () => {
-    const frame = () => new Promise((res) => requestAnimationFrame(() => setTimeout(res, 0)));
-    const timed = async (fn) => {
-      await frame();
-      const painted = frame();
-      const t0 = performance.now();
-      fn();
-      const t1 = performance.now();
-      await painted;
-      return [t1 - t0, performance.now() - t0];
-    };
+    const { frame, timed } = window.benchTiming;
     const tab = (key) => document.querySelector(`[data-tab="${key}"]`).click();
     const best = async (key) => {
       const runs = [];
@@ -51,15 +39,7 @@ try {
       runs.sort((a, b) => a[1] - b[1]);
       return runs[2];
     };
-    let probe = document.querySelector('[data-bench-probe]');
-    if (!probe) {
-      probe = document.createElement('div');
-      probe.dataset.benchProbe = '1';  // no route: the round trip only
-      document.body.appendChild(probe);
-    }
-    const t0 = performance.now();
-    for (let i = 0; i < 500; i++) probe.click();
-    const roundTrip = (performance.now() - t0) / 500;
+    const roundTrip = window.benchTiming.roundTrip();
     const overview = await best('uebersicht');
     const risiko = await best('risiko');
     const nodes = document.querySelector('#view-risiko').getElementsByTagName('*').length;
