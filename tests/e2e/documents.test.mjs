@@ -2,14 +2,11 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { launchBrowser, pageFile, root, sleep, tempDir, waitFor } from './harness.mjs';
+import { openAppPage, root, sleep, tempDir, waitFor } from './harness.mjs';
 
-let chrome;
-let context;
-let cdp;
 let page;
+let closePage;
 const dir = tempDir('meridal-docs-');
 const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
 const DS = '06_Richtlinie zur Datensicherung.md';
@@ -38,20 +35,11 @@ function libraryFragments() {
 }
 
 before(async () => {
-  chrome = await launchBrowser();
-  context = await chrome.browser.createBrowserContext();
-  cdp = await chrome.browser.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: context.id });
-  page = await context.newPage();
-  await page.setViewport({ width: 1320, height: 880 });
-  await page.goto(pathToFileURL(pageFile).href);
-  await ready();
+  ({ page, close: closePage } = await openAppPage({ downloadPath: dir }));
   await page.click('[data-tab="dokumente"]');
 });
 after(async () => {
-  await context.close();
-  await cdp.detach();
-  await chrome.close();
+  await closePage();
   rmSync(dir, { recursive: true, force: true });
 });
 

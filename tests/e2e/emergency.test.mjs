@@ -1,27 +1,20 @@
 import assert from 'node:assert/strict';
-import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { launchBrowser, pageFile, sleep, waitFor } from './harness.mjs';
+import { openAppPage, sleep, waitFor } from './harness.mjs';
 
 // MERIDAL_SHOTS=<folder> also saves screenshots of both tabs at 1320 and 820 px.
 const shots = process.env.MERIDAL_SHOTS;
 
-let chrome;
 let context;
 let page;
+let closePage;
 const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
 
 before(async () => {
-  chrome = await launchBrowser();
-  context = await chrome.browser.createBrowserContext();
-  page = await context.newPage();
-  await page.setViewport({ width: 1320, height: 880 });
-  await page.goto(pathToFileURL(pageFile).href);
-  await ready();
+  ({ context, page, close: closePage } = await openAppPage());
 });
 after(async () => {
-  await context.close();
-  await chrome.close();
+  await closePage();
 });
 
 const text = (sel) => page.$eval(sel, (el) => el.textContent);

@@ -2,15 +2,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { launchBrowser, pageFile, tempDir, waitFor } from './harness.mjs';
+import { openAppPage, tempDir, waitFor } from './harness.mjs';
 import { icsEvents } from './ics-check.mjs';
 
-let chrome;
-let context;
-let cdp;
 let page;
+let closePage;
 const dir = tempDir('meridal-fristen-');
 const shots = process.env.MERIDAL_SHOTS;
 const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
@@ -19,19 +16,10 @@ const record = () => page.evaluate(() => JSON.parse(localStorage.getItem('vds101
 const saved = () => page.evaluate(() => !window.meridalUnsaved());
 
 before(async () => {
-  chrome = await launchBrowser();
-  context = await chrome.browser.createBrowserContext();
-  cdp = await chrome.browser.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: context.id });
-  page = await context.newPage();
-  await page.setViewport({ width: 1320, height: 880 });
-  await page.goto(pathToFileURL(pageFile).href);
-  await ready();
+  ({ page, close: closePage } = await openAppPage({ downloadPath: dir }));
 });
 after(async () => {
-  await context.close();
-  await cdp.detach();
-  await chrome.close();
+  await closePage();
   rmSync(dir, { recursive: true, force: true });
 });
 

@@ -4,7 +4,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -47,6 +47,30 @@ export async function launchBrowser() {
     async close() {
       await browser.close();
       rmSync(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// The page in a fresh browser context at 1320 × 880, started. With `downloadPath` the context's
+// downloads land there. `close()` ends context and browser.
+export async function openAppPage({ downloadPath } = {}) {
+  const chrome = await launchBrowser();
+  const context = await chrome.browser.createBrowserContext();
+  let cdp = null;
+  if (downloadPath) {
+    cdp = await chrome.browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath, browserContextId: context.id });
+  }
+  const page = await context.newPage();
+  await page.setViewport({ width: 1320, height: 880 });
+  await page.goto(pathToFileURL(pageFile).href);
+  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+  return {
+    chrome, context, page,
+    async close() {
+      await context.close();
+      if (cdp) await cdp.detach();
+      await chrome.close();
     },
   };
 }
