@@ -350,6 +350,12 @@ struct TestApp {
     std::string storedRecord() { return storage.get(STORAGE_KEY).value_or(""); }
 };
 
+// How often `needle` stands in `hay` (overlapping matches counted).
+inline std::size_t occurrences(const std::string& hay, const std::string& needle) {
+    std::size_t n = 0;
+    for (auto p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
+    return n;
+}
 EventNode node(std::string tag, std::map<std::string, std::string, std::less<>> data, std::string id = {});
 
 }  // namespace meridal::test

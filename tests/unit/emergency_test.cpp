@@ -13,12 +13,6 @@ namespace {
 using test::node;
 using test::TestApp;
 
-std::size_t count(const std::string& hay, const std::string& needle) {
-    std::size_t n = 0;
-    for (auto p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
-}
-
 EventNode field(const std::string& role, const std::string& f, std::vector<EventNode>& chain) {
     chain = {node("input", {{"nffield", f}}), node("div", {{"notfall", role}})};
     return chain.front();
@@ -32,7 +26,7 @@ TEST(NotfallContacts, MissingOrMistypedRecordsBecomeEmptyTextAndNothingElseIsDro
     Core& c = t.boot();
     t.event("click", {node("button", {{"tab", "notfall"}})});
     const std::string& html = t.dom.html["view-notfall"];
-    EXPECT_EQ(count(html, "data-nffield=\"name\""), 7u);
+    EXPECT_EQ(test::occurrences(html, "data-nffield=\"name\""), 7u);
     EXPECT_NE(html.find("value=\"Dr. Weber\""), std::string::npos);
     EXPECT_EQ(html.find("4930123"), std::string::npos);
 
@@ -110,7 +104,7 @@ TEST(NotfallPage, EveryAddressIsHttpsShownCopyableAndOpenedOutside) {
         pos = at;
     }
     EXPECT_NE(html.find("nf-auth hl\"><div class=\"nf-auth-name\"><strong>" + esc(DATA_NOTFALL_LDI[0].name)), std::string::npos);
-    EXPECT_EQ(count(html, "nf-auth hl"), 2u);  // the BSI portal and NRW
+    EXPECT_EQ(test::occurrences(html, "nf-auth hl"), 2u);  // the BSI portal and NRW
 
     t.event("click", {node("a", {{"extlink", std::string(DATA_NOTFALL_LDI[7].url)}})});
     ASSERT_EQ(t.opener.opened.size(), 1u);

@@ -9,12 +9,6 @@ namespace {
 using test::node;
 using test::TestApp;
 
-std::size_t count(const std::string& hay, const std::string& needle) {
-    std::size_t n = 0;
-    for (auto p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
-    return n;
-}
-
 TEST(TrainingSeries, TwelveModulesWithTheirCheckpointCountsAndFiveStatements) {
     const auto& mods = DATA_SCHULUNG();
     ASSERT_EQ(mods.size(), 12u);
@@ -99,14 +93,14 @@ TEST_F(TrainingTab, ProgressFromNoneToAllAndOnlyTrueCounts) {
     EXPECT_NE(html().find("0 von 63 Checkpunkten erledigt (0%)"), std::string::npos);
     EXPECT_TRUE(validUtf8(html()));  // every attribute text outlives the builder
     EXPECT_EQ(schulungDoneCount(c->state), 0);
-    EXPECT_EQ(count(html(), "<details"), 12u);
-    EXPECT_EQ(count(html(), " open>") + count(html(), " open=\"\""), 1u);
+    EXPECT_EQ(test::occurrences(html(), "<details"), 12u);
+    EXPECT_EQ(test::occurrences(html(), " open>") + test::occurrences(html(), " open=\"\""), 1u);
 
     for (const auto& m : DATA_SCHULUNG())
         for (std::size_t i = 0; i < m.checks.size(); ++i) c->state.settings()["schulungChecks"].as_object()[schulungCheckKey(m.nr, i)] = true;
     c->frame.renderView("schulung");
     EXPECT_NE(html().find("63 von 63 Checkpunkten erledigt (100%)"), std::string::npos);
-    EXPECT_EQ(count(html(), "sch-mod done"), 12u);
+    EXPECT_EQ(test::occurrences(html(), "sch-mod done"), 12u);
     EXPECT_EQ(schulungPercent(1, 63), 2);
     EXPECT_EQ(schulungPercent(0, 0), 0);
 }
@@ -166,10 +160,10 @@ TEST_F(TrainingTab, TheTrainingViewOpensOnceClosesIdempotentlyAndNamesTheOrganis
     t.event("click", {node("button", {{"schulung", "open"}})});
     t.event("click", {node("button", {{"schulung", "open"}})});
     const std::string& overlay = t.dom.html["schulungOverlayRoot"];
-    EXPECT_EQ(count(overlay, "class=\"sch-overlay\""), 1u);
+    EXPECT_EQ(test::occurrences(overlay, "class=\"sch-overlay\""), 1u);
     EXPECT_NE(overlay.find("für Muster Logistik GmbH"), std::string::npos);
     EXPECT_NE(overlay.find("Stand: 15.12.2025"), std::string::npos);
-    EXPECT_EQ(count(overlay, "data-stile="), 12u);
+    EXPECT_EQ(test::occurrences(overlay, "data-stile="), 12u);
     EXPECT_NE(overlay.find("Diese Pflichten sind nicht delegierbar."), std::string::npos);
     EXPECT_TRUE(t.dom.hasClass("body", "overlay-lock"));
     EXPECT_EQ(c->state.list("auditLog").back().at("action").as_string(), "HTML-Schulung geöffnet");
