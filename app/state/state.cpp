@@ -351,9 +351,5 @@ std::optional<std::string> serializeChecked(State& s, PartTexts& texts) {
     return text;
 }
 
-std::optional<std::string> serializeChecked(State& s) {
-    PartTexts fresh;
-    return serializeChecked(s, fresh);
-}
 
 }  // namespace meridal

@@ -69,10 +69,8 @@ bool isEnvelope(const json::value& v);
 bool isEnvelopeText(std::string_view text);
 
 std::string serializeState(const State& s);
-// The text to save: always parses back. Non-finite numbers are written as null; none when no
-// parsable text could be made.
-std::optional<std::string> serializeChecked(State& s);
-// The same text, made from the kept texts of the parts that did not change.
+// The text to save, made from the kept texts of the parts that did not change: always parses
+// back. Non-finite numbers are written as null; none when no parsable text could be made.
 class PartTexts;
 std::optional<std::string> serializeChecked(State& s, PartTexts& texts);
 std::string_view withoutBom(std::string_view text);
