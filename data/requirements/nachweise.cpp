@@ -535,7 +535,7 @@ const NachweisRow NACHWEISE[] = {
     {"VdS10100-16.6-04", "26",
      "Ablage der Bereitstellungsskripte in der Sicherung | Testlauf einer automatisierten Neubereitstellung mit Dauer | Versionsverwaltung der Skripte"},
     {"VdS10100-17.1-01", "",
-     "Definitionen von Sicherheitsvorfall, erheblichem Sicherheitsvorfall und IT-Krise mit Einstufungskriterien | Beispielhafte Einstufung eines Vorfalls | Abgleich der Kriterien für erhebliche Vorfälle mit § 32 BSIG und Art. 23 Abs. 3 NIS-2-Richtlinie"},
+     "Definitionen von Sicherheitsvorfall, erheblichem Sicherheitsvorfall und IT-Krise mit Einstufungskriterien | Beispielhafte Einstufung eines Vorfalls | Abgleich der Kriterien für erhebliche Sicherheitsvorfälle mit der Begriffsbestimmung des BSIG und Art. 23 Abs. 3 der NIS-2-Richtlinie"},
     {"VdS10100-17.1-02", "19",
      "Vorfallsregister mit Einträgen des laufenden Jahres | Vollständigkeitsabgleich mit Tickets des Service-Desks | Stichprobe: ein Eintrag enthält Erkennung, Bewertung, Maßnahmen und Abschluss"},
     {"VdS10100-17.2-01", "23",
