@@ -110,13 +110,17 @@ std::string RequirementsView::detailHtml(const Anforderung& a) {
     h.open("div", {{"class", "detail-block"}});
     if (!entries.empty()) {
         h.el("h4", "Detail (IT-ACT-Bezug)");
+        bool konkretisiert = false;
         for (const auto* e : entries) {
+            konkretisiert = konkretisiert || e->quelle != ItactQuelle::Bsig;
             h.open("div", {{"class", "itact-entry"}})
                 .el("span", e->nr, {{"class", "badge b-itact"}})
                 .el("strong", e->kategorie)
+                .el("p", itactHerkunft(*e), {{"class", e->quelle == ItactQuelle::Bsig ? "source-line law" : "source-line"}})
                 .el("p", e->text)
                 .close();
         }
+        if (konkretisiert) h.el("p", ITACT_DVO_HINWEIS, {{"class", "hint itact-hint"}});
     } else {
         h.el("h4", "Detail");
         h.el("p", "VdS 10100, sinngemäß", {{"class", "source-line"}});

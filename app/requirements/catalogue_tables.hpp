@@ -21,6 +21,8 @@ struct ItactRow {
     const char* prio;
     const char* status;
     const char* kommentar;
+    const char* quelle;      // "BSIG", "DVO" or "Stand der Technik"
+    const char* fundstelle;  // "§ 32 Abs. 1 BSIG", "Anhang Nr. 3.2", "ISO/IEC 27002:2022, 5.28"
 };
 extern const ItactRow DATA_ITACT[];
 extern const std::size_t DATA_ITACT_COUNT;

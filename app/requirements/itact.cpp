@@ -92,6 +92,12 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+ItactQuelle quelleOf(std::string_view q) {
+    if (q == "BSIG") return ItactQuelle::Bsig;
+    if (q == "DVO") return ItactQuelle::Durchfuehrungsverordnung;
+    return ItactQuelle::StandDerTechnik;
+}
+
 struct Index {
     std::vector<ItactEntry> entries;
     std::unordered_map<std::string_view, const ItactEntry*> byNr;
@@ -104,7 +110,8 @@ const Index& index() {
         x.entries.reserve(data::DATA_ITACT_COUNT);
         for (std::size_t i = 0; i < data::DATA_ITACT_COUNT; ++i) {
             const data::ItactRow& r = data::DATA_ITACT[i];
-            x.entries.push_back({r.nr, r.kategorie, r.paragraph, r.text, r.prio, r.status, r.kommentar});
+            x.entries.push_back({r.nr, r.kategorie, r.paragraph, r.text, r.prio, r.status, r.kommentar,
+                                 quelleOf(r.quelle), r.fundstelle});
         }
         // Built after the vector is complete: the views point into its strings.
         for (const ItactEntry& e : x.entries) {
@@ -126,6 +133,15 @@ void pushUnique(std::vector<T>& v, const T& value) {
 }  // namespace
 
 const std::vector<ItactEntry>& itactCatalogue() { return index().entries; }
+
+std::string itactHerkunft(const ItactEntry& e) {
+    switch (e.quelle) {
+        case ItactQuelle::Bsig: return "Gesetz: " + e.fundstelle;
+        case ItactQuelle::Durchfuehrungsverordnung: return "Konkretisierung: DVO (EU) 2024/2690, " + e.fundstelle;
+        case ItactQuelle::StandDerTechnik: break;
+    }
+    return "Stand der Technik: " + e.fundstelle;
+}
 
 const ItactEntry* itactByNr(std::string_view nr) {
     const auto& m = index().byNr;

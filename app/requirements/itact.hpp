@@ -10,6 +10,11 @@
 
 namespace meridal {
 
+// Where an obligation's text comes from. Most entries render the annex of Implementing
+// Regulation (EU) 2024/2690: binding only for the digital-service providers of its Art. 1,
+// for every other entity a statement of the state of the art that § 30 (2) BSIG refers to.
+enum class ItactQuelle { Bsig, Durchfuehrungsverordnung, StandDerTechnik };
+
 struct ItactEntry {
     std::string nr;          // key, e.g. "6.10.4" or "§32 (1)"
     std::string kategorie;   // category name, ends with its paragraph in parentheses
@@ -18,7 +23,20 @@ struct ItactEntry {
     std::string prio;        // sample value, not evaluated
     std::string status;      // sample value, not evaluated
     std::string kommentar;   // sample value, not evaluated
+    ItactQuelle quelle = ItactQuelle::Bsig;
+    std::string fundstelle;  // "§ 32 Abs. 1 BSIG", "Anhang Nr. 3.2", "ISO/IEC 27002:2022, 5.28"
 };
+
+// One line naming the source: "Gesetz: § 32 Abs. 1 BSIG",
+// "Konkretisierung: DVO (EU) 2024/2690, Anhang Nr. 3.2", "Stand der Technik: ISO/IEC 27002:2022, 5.28".
+std::string itactHerkunft(const ItactEntry& e);
+// Shown once beside entries that are not the law's own text.
+inline constexpr std::string_view ITACT_DVO_HINWEIS =
+    "Konkretisierungen aus dem Anhang der Durchführungsverordnung (EU) 2024/2690 binden unmittelbar nur "
+    "Anbieter von DNS-, Cloud-, Rechenzentrums-, CDN- und verwalteten (Sicherheits-)Diensten, TLD-Registries, "
+    "Online-Marktplätze, Suchmaschinen, soziale Netzwerke und Vertrauensdienste. Für alle anderen Einrichtungen "
+    "beschreiben sie, wie der Stand der Technik nach § 30 Abs. 2 BSIG zu berücksichtigen ist; gesetzliche Pflicht "
+    "ist dort allein der BSIG-Text.";
 
 struct ItactCategory {
     std::string name;

@@ -120,6 +120,62 @@ TEST(LegalObligationCatalogue, TextsAreDistinctSentences) {
     }
 }
 
+// The law's own text is told apart from the regulation's annex and other standards.
+TEST(LegalObligationCatalogue, EveryEntryNamesItsSource) {
+    const std::set<std::string> bsig = {"§30 (1) Satz 1", "§30 (1) Satz 3", "§30 (2) Satz 1", "8", "9", "11",
+                                        "§30 (2) Nr. 10 (Transport)", "§30 (2) Nr. 10 (Notfallkomm.)",
+                                        "Kritis (§31 (2))", "§32 (1)", "§33 (1)", "§34 (1)", "§35 (1)",
+                                        "§35 (2)", "§38 (1)", "§38 (3)"};
+    int dvo = 0;
+    for (const ItactEntry& e : itactCatalogue()) {
+        SCOPED_TRACE(e.nr);
+        ASSERT_FALSE(e.fundstelle.empty());
+        const std::string herkunft = itactHerkunft(e);
+        if (bsig.count(e.nr)) {
+            EXPECT_EQ(e.quelle, ItactQuelle::Bsig);
+            EXPECT_EQ(herkunft.rfind("Gesetz: § ", 0), 0u) << herkunft;
+            EXPECT_EQ(herkunft.substr(herkunft.size() - 5), " BSIG");
+            // The cited paragraph and subsection are the entry's own.
+            EXPECT_EQ(nis2ParseRefKey(e.fundstelle).substr(0, 9), nis2ParseRefKey(e.paragraph).substr(0, 9))
+                << e.fundstelle << " / " << e.paragraph;
+        } else if (e.quelle == ItactQuelle::Durchfuehrungsverordnung) {
+            ++dvo;
+            EXPECT_EQ(herkunft.rfind("Konkretisierung: DVO (EU) 2024/2690, Anhang Nr. ", 0), 0u) << herkunft;
+            // The annex section lies in the area the key names ("6.10.4" → "Anhang Nr. 6.10").
+            EXPECT_EQ(e.fundstelle.rfind("Anhang Nr. " + e.nr.substr(0, e.nr.find('.')) + ".", 0), 0u) << e.fundstelle;
+        } else {
+            EXPECT_EQ(e.quelle, ItactQuelle::StandDerTechnik);
+            EXPECT_EQ(herkunft.rfind("Stand der Technik: ISO/IEC 27002:2022, ", 0), 0u) << herkunft;
+        }
+    }
+    EXPECT_EQ(dvo, 155);
+}
+
+// Texts of the law say what the law says, nothing more.
+TEST(LegalObligationCatalogue, LawTextsStateNoMoreThanTheLaw) {
+    struct Case {
+        const char* nr;
+        const char* has;
+        const char* hasNot;
+    };
+    const Case cases[] = {
+        {"§30 (1) Satz 1", "zu berücksichtigen", "zu begründen"},
+        {"§30 (1) Satz 3", "zu dokumentieren", "vorgelegt"},
+        {"§30 (2) Satz 1", "gefahrenübergreifenden Ansatz", "Naturereignisse"},
+        {"Kritis (§31 (2))", "sollen fortwährend", "Bedrohungen fortwährend identifizieren und"},
+        {"§32 (1)", "spätestens 24 Stunden nach Kenntniserlangung", "BBK zu melden"},
+        {"§35 (1)", "Ordnet das BSI", "Textbausteine"},
+        {"§35 (2)", "soweit die Interessen der Empfänger überwiegen", "Weltraum"},
+        {"§38 (1)", "umzusetzen und ihre Umsetzung zu überwachen", "delegiert"},
+    };
+    for (const Case& c : cases) {
+        const ItactEntry* e = itactByNr(c.nr);
+        ASSERT_NE(e, nullptr) << c.nr;
+        EXPECT_NE(e->text.find(c.has), std::string::npos) << c.nr;
+        EXPECT_EQ(e->text.find(c.hasNot), std::string::npos) << c.nr;
+    }
+}
+
 // ---- the assignment, evaluated over the requirement catalogue
 
 TEST(MapItact, RowsNameKnownRequirementsOnceAndEveryKeyResolves) {

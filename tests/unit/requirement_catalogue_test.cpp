@@ -377,6 +377,7 @@ TEST(RequirementCatalogue, EvidenceRecordsCoverEveryRequirement) {
     ASSERT_EQ(data::NACHWEISE_COUNT, 351u);
     int ohneRegister = 0;
     std::set<std::string> ids;
+    std::set<std::string> listen;
     for (std::size_t i = 0; i < data::NACHWEISE_COUNT; ++i) ids.insert(data::NACHWEISE[i].id);
     for (const Anforderung& a : anforderungen()) {
         SCOPED_TRACE(a.id);
@@ -392,9 +393,14 @@ TEST(RequirementCatalogue, EvidenceRecordsCoverEveryRequirement) {
             ASSERT_TRUE(registerNamen.count(r.nr)) << r.nr;
             EXPECT_EQ(r.name, registerNamen.at(r.nr));
         }
-        EXPECT_GE(n->evidenz.size(), 2u);
-        EXPECT_LE(n->evidenz.size(), 6u);
+        // Three or four items of evidence, each its own: no list is a copy of another's.
+        EXPECT_GE(n->evidenz.size(), 3u);
+        EXPECT_LE(n->evidenz.size(), 4u);
+        EXPECT_EQ(std::set<std::string>(n->evidenz.begin(), n->evidenz.end()).size(), n->evidenz.size());
         for (const std::string& e : n->evidenz) EXPECT_FALSE(e.empty());
+        std::string joined;
+        for (const std::string& e : n->evidenz) joined += e + "\n";
+        EXPECT_TRUE(listen.insert(joined).second) << "evidence list repeated";
     }
     EXPECT_EQ(ohneRegister, 76);
     EXPECT_EQ(nachweisById("VdS10100-99.9-01"), nullptr);

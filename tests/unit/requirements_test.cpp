@@ -333,6 +333,24 @@ TEST_F(RequirementsTab, GroupsStartCollapsedAndFiltersOpenThem) {
     EXPECT_EQ(c->requirements.listRenders(), renders) << "toggles flip classes";
 }
 
+TEST_F(RequirementsTab, DetailNamesTheSourceOfEachObligation) {
+    // Only BSIG paragraphs: each names its paragraph, no note on the regulation.
+    const std::string law = "VdS10100-1.3-02";
+    t.event("click", inCard(law, node("button", {{"detailtoggle", "1"}})));
+    const std::string& lawHtml = t.dom.html[card(law) + " .req-detail"];
+    for (const char* line : {"Gesetz: § 31 Abs. 2 BSIG", "Gesetz: § 30 Abs. 1 Satz 1 und 2 BSIG", "Gesetz: § 33 Abs. 1 BSIG"})
+        EXPECT_NE(lawHtml.find(line), std::string::npos) << line;
+    EXPECT_EQ(lawHtml.find("itact-hint"), std::string::npos);
+
+    // Entries from the regulation's annex say so, and the note says whom it binds.
+    const std::string dvo = "VdS10100-4.2-01";
+    t.event("click", inCard(dvo, node("button", {{"detailtoggle", "1"}})));
+    const std::string& dvoHtml = t.dom.html[card(dvo) + " .req-detail"];
+    EXPECT_NE(dvoHtml.find("Konkretisierung: DVO (EU) 2024/2690, Anhang Nr. 1.2"), std::string::npos);
+    EXPECT_NE(dvoHtml.find("itact-hint"), std::string::npos);
+    EXPECT_NE(dvoHtml.find("Stand der Technik nach § 30 Abs. 2 BSIG"), std::string::npos);
+}
+
 TEST_F(RequirementsTab, TypingIsOneUndoStepAndOneAuditEntryPerMinute) {
     const std::string id = "VdS10100-4.2-01";
     t.event("click", inCard(id, node("button", {{"detailtoggle", "1"}})));
