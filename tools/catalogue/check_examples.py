@@ -11,7 +11,7 @@ data/beispielfirma.md looks in a text. Three kinds:
 
 Durations ("12 h", "12 Stunden", "1 Woche", "15 Minuten") compare by length, other values by
 their text without regard to case, blanks and dash forms. Scope "beispiele" checks the examples,
-"alle" also the empty templates. Exit status 1 on any contradiction. Standard library only.
+"vorlagen" the empty templates, "alle" both. Exit status 1 on any contradiction. Standard library only.
 
   tools/catalogue/check_examples.py                    # the shipped library
   tools/catalogue/check_examples.py --rules R.tsv F.md # given rules on given files
@@ -112,10 +112,12 @@ def load_rules(path):
                     pattern=re.compile(row["Muster"], re.IGNORECASE),
                     column=re.compile(column, re.IGNORECASE) if column else None,
                     allowed=[a.strip() for a in row["Erlaubt"].split(";") if a.strip()],
-                    scope=(row.get("Geltung") or "beispiele").strip() or "beispiele",
+                    scope=(row.get("Geltung") or "").strip() or "beispiele",
                     should=row["Soll"].strip()))
             except (KeyError, ValueError, re.error) as e:
                 raise SystemExit(f"{path}:{n}: fehlerhafte Regel: {e}")
+            if rules[-1].scope not in ("beispiele", "vorlagen", "alle"):
+                raise SystemExit(f"{path}:{n}: unbekannte Geltung {rules[-1].scope!r}")
             if kind == "tabelle" and not rules[-1].column:
                 raise SystemExit(f"{path}:{n}: Tabellenregel ohne Spalte")
             if kind == "text" and rules[-1].pattern.groups < 1:
@@ -190,25 +192,22 @@ def check_text(path, text, rules):
     return sorted(unique.values(), key=lambda f: f.line)
 
 
-def library_files(scope):
-    files = []
-    for d in EXAMPLE_DIRS:
-        files += sorted(d.glob("*_BEISPIEL.md"))
-    if scope == "alle":
-        for d in TEMPLATE_DIRS:
-            files += sorted(d.glob("*.md"))
-    return files
+def library_files():
+    """(examples, templates) of the shipped library."""
+    examples = [p for d in EXAMPLE_DIRS for p in sorted(d.glob("*_BEISPIEL.md"))]
+    templates = [p for d in TEMPLATE_DIRS for p in sorted(d.glob("*.md"))]
+    return examples, templates
 
 
 def check_files(rules, paths=None):
-    findings = []
-    if paths is None:
-        jobs = [(p, [r for r in rules if r.scope in ("beispiele", "alle")]) for p in library_files("beispiele")]
-        examples = set(jobs_path for jobs_path, _ in jobs)
-        jobs += [(p, [r for r in rules if r.scope == "alle"]) for p in library_files("alle")
-                 if p not in examples]
-    else:
+    """Checks the given files with all rules, or the shipped library with each rule's scope."""
+    if paths is not None:
         jobs = [(Path(p), rules) for p in paths]
+    else:
+        examples, templates = library_files()
+        jobs = [(p, [r for r in rules if r.scope in ("beispiele", "alle")]) for p in examples]
+        jobs += [(p, [r for r in rules if r.scope in ("vorlagen", "alle")]) for p in templates]
+    findings = []
     for path, file_rules in jobs:
         findings += check_text(path, path.read_text(encoding="utf-8"), file_rules)
     return findings

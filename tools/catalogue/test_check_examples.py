@@ -47,6 +47,16 @@ class PlantedContradictions(unittest.TestCase):
         self.assertIn("widerspruch_BEISPIEL.md:7: RTO MES: »8 Stunden«", out.getvalue())
 
 
+class TemplatePlaceholders(unittest.TestCase):
+    def test_only_master_data_meanings_may_use_the_filled_spellings(self):
+        got = {(f.line, f.fact) for f in findings("vorlage_platzhalter.md")}
+        self.assertEqual(got, {
+            (4, "Platzhalter [Ort]"),              # a lock is not the company's town
+            (5, "Platzhalter [Name]"),             # the SOC provider is not the contact person
+            (7, "Platzhalter [Telefon]/[E-Mail]"),  # the service desk is not the contact's phone
+        })
+
+
 class Values(unittest.TestCase):
     def test_durations_compare_by_length(self):
         cases = [
