@@ -11,7 +11,8 @@ data/beispielfirma.md looks in a text. Three kinds:
 
 Durations ("12 h", "12 Stunden", "1 Woche", "15 Minuten") compare by length, other values by
 their text without regard to case, blanks and dash forms. Scope "beispiele" checks the examples,
-"vorlagen" the empty templates, "alle" both. Exit status 1 on any contradiction. Standard library only.
+"vorlagen" the empty templates, "alle" both; the register tables (data/registers/r*.cpp) are
+read with the text and forbidden-text rules of the examples. Exit status 1 on any contradiction. Standard library only.
 
   tools/catalogue/check_examples.py                    # the shipped library
   tools/catalogue/check_examples.py --rules R.tsv F.md # given rules on given files
@@ -28,6 +29,7 @@ DATA = ROOT / "data"
 RULES = DATA / "beispielfirma_pruefregeln.tsv"
 EXAMPLE_DIRS = [DATA / "dokumente" / "beispiele", DATA / "bibliothek" / "beispiele"]
 TEMPLATE_DIRS = [DATA / "dokumente", DATA / "bibliothek"]
+REGISTER_DIR = DATA / "registers"
 
 UNIT_MINUTES = [
     (re.compile(r"^(?:min|min\.|minute|minuten)$"), 1),
@@ -207,6 +209,9 @@ def check_files(rules, paths=None):
         examples, templates = library_files()
         jobs = [(p, [r for r in rules if r.scope in ("beispiele", "alle")]) for p in examples]
         jobs += [(p, [r for r in rules if r.scope in ("vorlagen", "alle")]) for p in templates]
+        # The register example rows are the sheet's source; their texts must pass the same rules.
+        jobs += [(p, [r for r in rules if r.scope in ("beispiele", "alle") and r.kind != "tabelle"])
+                 for p in sorted(REGISTER_DIR.glob("r*.cpp"))]
     findings = []
     for path, file_rules in jobs:
         findings += check_text(path, path.read_text(encoding="utf-8"), file_rules)
