@@ -194,6 +194,31 @@ def check_text(path, text, rules):
     return sorted(unique.values(), key=lambda f: f.line)
 
 
+def zone_matrix_gaps(path, text):
+    """A zone model (table headed "Zone") and its communication matrix (headed "Quelle …") must
+    cover the same zones as rows and as columns."""
+    zone_re = re.compile(r"\bZ\d+\b")
+    zones, matrix = [], None
+    for header, rows in tables(text.splitlines()):
+        if header and header[0] == "Zone":
+            zones = [m.group(0) for _, cells in rows for m in [zone_re.match(cells[0])] if m]
+        elif header and header[0].startswith("Quelle") and zones:
+            matrix = (header, rows)
+    if not zones or matrix is None:
+        return []
+    header, rows = matrix
+    columns = {m.group(0) for h in header[1:] for m in [zone_re.search(h)] if m}
+    sources = {m.group(0) for _, cells in rows for m in [zone_re.match(cells[0])] if m}
+    line = rows[0][0] - 2 if rows else 0
+    found = []
+    for z in zones:
+        if z not in columns:
+            found.append(Finding(path, line, "Kommunikationsmatrix", f"Zielzone {z} fehlt", "jede Zone des Zonenmodells"))
+        if z not in sources:
+            found.append(Finding(path, line, "Kommunikationsmatrix", f"Quellzone {z} fehlt", "jede Zone des Zonenmodells"))
+    return found
+
+
 def library_files():
     """(examples, templates) of the shipped library."""
     examples = [p for d in EXAMPLE_DIRS for p in sorted(d.glob("*_BEISPIEL.md"))]
@@ -214,7 +239,10 @@ def check_files(rules, paths=None):
                  for p in sorted(REGISTER_DIR.glob("r*.cpp"))]
     findings = []
     for path, file_rules in jobs:
-        findings += check_text(path, path.read_text(encoding="utf-8"), file_rules)
+        text = path.read_text(encoding="utf-8")
+        findings += check_text(path, text, file_rules)
+        if path.suffix == ".md":
+            findings += zone_matrix_gaps(path, text)
     return findings
 
 

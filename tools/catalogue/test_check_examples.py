@@ -57,6 +57,12 @@ class TemplatePlaceholders(unittest.TestCase):
         })
 
 
+class ZoneMatrix(unittest.TestCase):
+    def test_a_zone_missing_from_the_matrix_is_reported_as_source_and_target(self):
+        got = {f.found for f in findings("zonen_luecke.md")}
+        self.assertEqual(got, {"Zielzone Z2 fehlt", "Quellzone Z2 fehlt"})
+
+
 class Values(unittest.TestCase):
     def test_durations_compare_by_length(self):
         cases = [
