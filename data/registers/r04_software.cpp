@@ -63,7 +63,7 @@ const char* const ZEILEN[][12] = {
      "24H2",
      "Volumenlizenz, Bereitstellung über Autopilot und Intune (vertrauenswürdig)",
      "Betriebssystem der Büro- und Konstruktionsarbeitsplätze",
-     "alle verwalteten Clients und Notebooks (ca. 190 Geräte)",
+     "alle verwalteten Clients und Notebooks (ca. 225 Geräte: 140 Notebooks, 85 Desktop-PCs)",
      "Enterprise-Lizenz über Microsoft 365 E3",
      "12.10.2027",
      "ja",

@@ -52,7 +52,7 @@ const char* const ZEILEN[][9] = {
      "Restore",
      "Lukas Hoffmann; Prüfung und Gegenzeichnung durch Jonas Brandt (unabhängig: ja)",
      "erfolgreich",
-     "ja (2 Stunden 5 Minuten, RTO 48 Stunden; RPO 24 Stunden)",
+     "ja (2 Stunden 5 Minuten, RTO 24 Stunden; RPO 24 Stunden)",
      "Wiederherstellung von Einzeldateien durch den Service-Desk ohne Administratorrechte möglich",
      "Mai 2027"},
     {"RT-2026-05",
