@@ -4,6 +4,7 @@
 
 #include "fakes/fake_ports.hpp"
 #include "state/json_write.hpp"
+#include "state/part_texts.hpp"
 
 using namespace meridal;
 using namespace meridal::test;
@@ -332,13 +333,14 @@ TEST(SaveChain, ANonFiniteNumberFromAnywhereIsSavedAsNull) {
     loadState(s, std::nullopt, {});
     s.root["bia"].as_object()["p"] = std::numeric_limits<double>::infinity();
     s.settings()["x"] = std::nan("");
-    const auto text = serializeChecked(s);
+    PartTexts texts;
+    const auto text = serializeChecked(s, texts);
     ASSERT_TRUE(text);
     EXPECT_TRUE(parses(*text));
     EXPECT_NE(text->find("\"p\":null"), std::string::npos);
     EXPECT_NE(text->find("\"x\":null"), std::string::npos);
     s.settings()["note"] = "Infinity und NaN als Wörter bleiben Text";
-    EXPECT_NE(serializeChecked(s)->find("Infinity und NaN als Wörter bleiben Text"), std::string::npos);
+    EXPECT_NE(serializeChecked(s, texts)->find("Infinity und NaN als Wörter bleiben Text"), std::string::npos);
 }
 
 }  // namespace
