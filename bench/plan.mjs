@@ -51,7 +51,7 @@ try {
       painted.push(toFrame);
     }
     window.requestAnimationFrame = raf;
-    window.dispatchEvent(new MouseEvent('mouseup', { clientX: x0, clientY: y }));
+    window.dispatchEvent(new MouseEvent('mouseup', { clientX: x0 + 2 * week, clientY: y }));
     await frame();
     const moveCosts = costs.filter((c) => c > 0.001);
     const mean = (a) => a.reduce((s, v) => s + v, 0) / Math.max(1, a.length);

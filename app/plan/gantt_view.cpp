@@ -161,7 +161,9 @@ std::string StartView::taskRowHtml(const TaskRow& t, const CivilDate& start, int
     if (t.done) cls += " done";
     if (t.overdue) cls += " overdue";
     h.open("div", {{"class", "gantt-track"}, {"data-dragtrack", "1"}});
-    h.open("div", {{"class", cls}, {"style", barStyle(t.start, t.end, projEnd)}, {"title", tip}, {"data-drag", "1"}, {"data-gtask", t.key}});
+    // The id lets a drag's live preview reach the bar without a selector search.
+    h.open("div", {{"class", cls}, {"id", "gbar-" + t.key}, {"style", barStyle(t.start, t.end, projEnd)}, {"title", tip},
+                   {"data-drag", "1"}, {"data-gtask", t.key}});
     if (t.done) h.el("span", "", {{"class", "gantt-fill"}, {"style", "width:100%"}});
     h.el("span", "", {{"class", "gantt-handle"}, {"data-drag", "1"}, {"data-gresize", t.key},
                       {"title", "Rechten Rand ziehen: Dauer ändern"}});

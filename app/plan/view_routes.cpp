@@ -11,7 +11,7 @@
 namespace meridal {
 namespace {
 
-std::string barSelector(const std::string& key) { return "[data-gtask=\"" + key + "\"]"; }
+std::string barSelector(const std::string& key) { return "#gbar-" + key; }
 
 std::string pctStyle(double v) {
     char b[32];

@@ -179,6 +179,47 @@ TEST(PlanView, PageShowsWelcomeProgressChartNextStepsAndOpenFirstPhase) {
     EXPECT_EQ(occurrences(app.dom.html["view-start"], "data-planstep="), 35u);
 }
 
+TEST(PlanView, StepJumpsReachTheirPlace) {
+    TestApp app;
+    auto& core = app.boot();
+    const auto go = [&](const char* key) {
+        core.frame.switchTab("start");
+        app.dom.scrolls.clear();
+        app.event("click", {node("button", {{"stepgo", key}})});
+    };
+    go("p1_stamm");
+    EXPECT_EQ(core.frame.currentView(), "stammdaten");
+    go("p3_plan");
+    EXPECT_EQ(core.frame.currentView(), "risiko") << "R10 lives on the Risiko tab";
+    app.timers.advance(200);
+    ASSERT_FALSE(app.dom.scrolls.empty());
+    EXPECT_EQ(app.dom.scrolls.back().selector, "#reg-10");
+
+    go("p1_leitlinie");
+    EXPECT_EQ(core.frame.currentView(), "dokumente");
+    app.timers.advance(89);
+    EXPECT_TRUE(app.dom.scrolls.empty());
+    app.timers.advance(1);
+    ASSERT_EQ(app.dom.scrolls.size(), 1u);
+    EXPECT_NE(app.dom.scrolls[0].selector.find("08_Richtlinie zur Informationssicherheit.md"), std::string::npos);
+    EXPECT_TRUE(app.dom.scrolls[0].highlight);
+
+    core.state.settings()["filterStatus"] = "Erfüllt";
+    core.state.settings()["search"] = "xyz";
+    go("p4_kap_17");
+    EXPECT_EQ(core.frame.currentView(), "anforderungen");
+    EXPECT_EQ(core.state.settings().at("filterStatus"), "alle");
+    EXPECT_EQ(core.state.settings().at("search"), "");
+    bool opened = false;
+    for (const auto& g : core.state.settings().at("collapsedGroups").as_object())
+        if (g.key().rfind("17|", 0) == 0) opened = !g.value().as_bool();
+    EXPECT_TRUE(opened);
+    app.timers.advance(80);
+    ASSERT_EQ(app.dom.scrolls.size(), 1u);
+    EXPECT_EQ(app.dom.scrolls[0].align, ScrollAlign::Start);
+    EXPECT_NE(app.dom.scrolls[0].selector.find(".grp-head"), std::string::npos);
+}
+
 // ---- hints ----------------------------------------------------------------------------------------
 
 TEST(PlanHints, ReadStoredDataOnly) {
@@ -461,7 +502,7 @@ TEST(PlanDrag, MoveAndResizeStoreBothFieldsAndAudit) {
     d.drag("p1_stamm", false, {115, 160}, 161);  // +61 px = 2 weeks
     ASSERT_TRUE(d.override_("p1_stamm"));
     EXPECT_EQ(json::serialize(*d.override_("p1_stamm")), R"({"startWoche":2,"dauerWochen":1})");
-    EXPECT_EQ(d.app.dom.styles["[data-gtask=\"p1_stamm\"]|left"], "5.0000%") << "the live preview";
+    EXPECT_EQ(d.app.dom.styles["#gbar-p1_stamm|left"], "5.0000%") << "the live preview";
     ASSERT_EQ(d.auditCount(), audits + 1);
     const auto& e = d.core.state.list("auditLog").back().as_object();
     EXPECT_EQ(e.at("area"), "Projektplan");
