@@ -36,27 +36,33 @@ try {
     const raf = window.requestAnimationFrame;
     const costs = [];
     let timing = false;
-    window.requestAnimationFrame = (cb) => raf((t) => {
-      if (!timing) return cb(t);
-      const a = performance.now();
-      cb(t);
-      costs.push(performance.now() - a);
-    });
+    // Only the frame callback the move itself asks for is timed (not the harness's own).
+    window.requestAnimationFrame = (cb) => {
+      if (!timing) return raf(cb);
+      return raf((t) => {
+        const a = performance.now();
+        cb(t);
+        costs.push(performance.now() - a);
+      });
+    };
     const painted = [];
-    for (let i = 0; i < n; i++) {
-      const x = x0 + (i % 2 ? 0 : 2 * week);
-      timing = true;
-      const [, toFrame] = await timed(() => window.dispatchEvent(new MouseEvent('mousemove', { clientX: x, clientY: y })));
-      timing = false;
+    // First moves within the same week (nothing to draw), then moves that change the week.
+    for (let i = 0; i < 2 * n; i++) {
+      const x = i < n ? x0 + (i % 2 ? 0 : 0.2 * week) : x0 + (i % 2 ? 0 : 2 * week);
+      const [, toFrame] = await timed(() => {
+        timing = true;
+        window.dispatchEvent(new MouseEvent('mousemove', { clientX: x, clientY: y }));
+        timing = false;
+      });
       painted.push(toFrame);
     }
     window.requestAnimationFrame = raf;
     window.dispatchEvent(new MouseEvent('mouseup', { clientX: x0 + 2 * week, clientY: y }));
     await frame();
-    const moveCosts = costs.filter((c) => c > 0.001);
     const mean = (a) => a.reduce((s, v) => s + v, 0) / Math.max(1, a.length);
     const stored = JSON.parse(localStorage.getItem('vds10100_standalone_v1') || '{}').settings?.planTasks?.p4_kap_10;
-    return { roundTrip, draw, rows, selects, svg, move: mean(moveCosts), moveFrame: mean(painted), moves: moveCosts.length,
+    return { roundTrip, draw, rows, selects, svg, same: mean(costs.slice(0, n)), sameFrame: mean(painted.slice(0, n)),
+      move: mean(costs.slice(n)), moveFrame: mean(painted.slice(n)), moves: n,
       stored: stored ? JSON.stringify(stored) : 'nichts' };
   }, moves);
   const f = (v) => v.toFixed(2).padStart(8);
@@ -66,7 +72,8 @@ try {
   console.log(`${''.padEnd(40)}   Arbeit (× Umlauf)       bis Frame (× Umlauf)`);
   line('Reiter „Projektplan“ zeichnen', r.draw);
   line('„Als SVG“ (ganttSvgString + Download)', r.svg);
-  line(`Zeigerbewegung beim Ziehen (Mittel aus ${r.moves})`, [r.move, r.moveFrame]);
+  line(`Zeigerbewegung, gleiche Woche (${r.moves}×)`, [r.same, r.sameFrame]);
+  line(`Zeigerbewegung, neue Woche (${r.moves}×)`, [r.move, r.moveFrame]);
   console.log(`nach dem Loslassen gespeichert: ${r.stored}`);
 } finally {
   await chrome.close();

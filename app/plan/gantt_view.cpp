@@ -142,15 +142,8 @@ std::string StartView::taskRowHtml(const TaskRow& t, const CivilDate& start, int
     h.open("label", {{"class", "gantt-owner"}, {"title", "Verantwortlich (Rollen aus Register R2)"}});
     h.el("span", "👤", {{"class", "gantt-owner-icon"}, {"aria-hidden", "true"}});
     h.open("select", {{"data-gowner", t.key}, {"aria-label", "Verantwortlich"}});
-    bool found = t.owner.empty();
-    h.el("option", "— nicht zugewiesen —", t.owner.empty() ? Html::Attrs{{"value", ""}, {"selected", ""}} : Html::Attrs{{"value", ""}});
-    for (const auto& r : roles) {
-        const bool sel = !found && r == t.owner;
-        found = found || sel;
-        const std::string label = r == suggested ? r + " ★" : r;
-        h.el("option", label, sel ? Html::Attrs{{"value", r}, {"selected", ""}} : Html::Attrs{{"value", r}});
-    }
-    if (!found) h.el("option", t.owner + " (frei)", {{"value", t.owner}, {"selected", ""}});
+    for (const auto& o : ganttOwnerOptions(roles, t.owner, suggested))
+        h.el("option", o.label, o.selected ? Html::Attrs{{"value", o.value}, {"selected", ""}} : Html::Attrs{{"value", o.value}});
     h.close();
     h.close();
     h.close();

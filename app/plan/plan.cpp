@@ -505,6 +505,19 @@ std::string ganttTaskOwner(const State& s, const std::vector<std::string>& roles
     return ganttSuggestOwner(roles, phaseKey);
 }
 
+std::vector<GanttOwnerOption> ganttOwnerOptions(const std::vector<std::string>& roles, const std::string& current,
+                                                const std::string& suggested) {
+    std::vector<GanttOwnerOption> out{{"", "— nicht zugewiesen —", current.empty()}};
+    bool found = current.empty();
+    for (const auto& r : roles) {
+        const bool sel = !found && r == current;
+        found = found || sel;
+        out.push_back({r, r == suggested ? r + " ★" : r, sel});
+    }
+    if (!found) out.push_back({current, current + " (frei)", true});
+    return out;
+}
+
 // ---- drag arithmetic ------------------------------------------------------------------------------
 
 int ganttPxToWeeks(double pxDelta, double pxPerWeek) {

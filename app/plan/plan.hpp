@@ -54,6 +54,8 @@ PlanProgress planOverallProgress(const State& s);
 // A "YYYY-MM-DD" date; anything else gives the Monday of today's week.
 CivilDate ganttParseISO(std::string_view text, const CivilDate& today);
 CivilDate ganttPlanStartDate(const State& s, const CivilDate& today);
+inline CivilDate ganttMondayOf(const CivilDate& d) { return mondayOf(d); }
+inline std::string ganttMondayISO(const CivilDate& d) { return isoDate(mondayOf(d)); }
 CivilDate ganttAddWeeks(const CivilDate& d, int n);
 std::string ganttWeekLabel(const CivilDate& planStart, int offset);
 // Whole calendar days from the start to today, in weeks: a clock change moves nothing.
@@ -117,6 +119,15 @@ std::vector<std::string> ganttR2Roles(const State& s);
 std::string ganttSuggestOwner(const std::vector<std::string>& roles, std::string_view phaseKey);
 std::string ganttTaskOwner(const State& s, const std::vector<std::string>& roles, std::string_view taskKey,
                            std::string_view phaseKey);
+
+// The owner selector: "— nicht zugewiesen —" (empty value), every role (the suggestion marked
+// " ★"), and an owner that is no role as "<name> (frei)" at the end; the effective one selected.
+struct GanttOwnerOption {
+    std::string value, label;
+    bool selected = false;
+};
+std::vector<GanttOwnerOption> ganttOwnerOptions(const std::vector<std::string>& roles, const std::string& current,
+                                                const std::string& suggested);
 
 // ---- drag arithmetic ---------------------------------------------------------------------------
 

@@ -31,7 +31,7 @@ CivilDate StartView::today() const {
 
 void StartView::redraw() { core_.frame.renderView("start"); }
 
-std::string StartView::render() {
+std::string StartView::renderStart() {
     const CivilDate now = today();
     const CivilDate start = ganttPlanStartDate(core_.state, now);
     const TaskSchedule sched = planTaskSchedule(core_.state, ganttTodayOffset(start, now));

@@ -15,7 +15,7 @@ class StartView {
 public:
     explicit StartView(Core& core) : core_(core) {}
 
-    std::string render();  // renderStart: the whole page
+    std::string renderStart();  // the whole page
     std::string planGanttHTML(const TaskSchedule& sched);
     std::string planNext3HTML(const TaskSchedule& sched);
 

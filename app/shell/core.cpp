@@ -24,7 +24,7 @@ Core::Core(Ports p)
     frame.setView("bia", [this] { return bia.render(); }, true);
     frame.setView("dokumente", [this] { return documents.render(); }, false, [this] { documents.mounted(); });
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
-    frame.setView("start", [this] { return start.render(); }, true);
+    frame.setView("start", [this] { return start.renderStart(); }, true);
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
     frame.addMenuAction("docsadoptall", [this] {

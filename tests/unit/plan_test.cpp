@@ -302,7 +302,7 @@ TEST(PlanCalendar, TodayOffsetCountsCalendarDaysAcrossTheClockChange) {
     auto& t = planTasks(core.state);
     t["p1_stamm"] = json::object{{"startWoche", 4}, {"dauerWochen", 1}};  // weeks 4–5
     t["p1_scope"] = json::object{{"startWoche", 5}, {"dauerWochen", 1}};
-    core.start.render();
+    core.start.renderStart();
     const CivilDate today = core.start.today();
     EXPECT_EQ(isoDate(today), "2026-04-27");
     const auto sched = planTaskSchedule(core.state, ganttTodayOffset(ganttPlanStartDate(core.state, today), today));
