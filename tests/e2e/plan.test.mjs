@@ -147,3 +147,19 @@ test('SVG and PNG exports open in real readers; calendar weeks cross the year en
     await page.screenshot({ path: join(shots, 'plan-page.png'), fullPage: true });
   }
 });
+
+test('printing the plan page shows the page and the whole chart without controls', async () => {
+  await page.emulateMediaType('print');
+  try {
+    const shown = await page.evaluate(() => Object.fromEntries(['#view-start', '#appHeader', '.tabs', '.gantt-export', '.gantt-hint',
+      '.gantt-caret', '.gantt-handle', '.gantt-axis'].map((s) => [s, getComputedStyle(document.querySelector(s)).display !== 'none'])));
+    assert.deepEqual(shown, { '#view-start': true, '#appHeader': false, '.tabs': false, '.gantt-export': false, '.gantt-hint': false,
+      '.gantt-caret': false, '.gantt-handle': false, '.gantt-axis': true });
+    const chart = await page.$eval('.gantt-scroll', (el) => [getComputedStyle(el).overflowX,
+      el.querySelector('.gantt-grid').offsetWidth <= el.clientWidth + 1]);
+    assert.deepEqual(chart, ['visible', true], 'nothing of the chart is scrolled away');
+    assert.equal(await page.$eval('[data-gowner]', (el) => getComputedStyle(el).borderTopStyle), 'none');
+  } finally {
+    await page.emulateMediaType('screen');
+  }
+});
