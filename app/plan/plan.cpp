@@ -141,6 +141,10 @@ std::optional<double> finiteNumber(const json::value* v) {
     return d;
 }
 
+// Week counts are whole numbers of a sane size: an imported 1e300 must not overflow an int.
+constexpr double kMaxWeeks = 5200;  // a hundred years
+int wholeWeeks(double v) { return int(std::floor(std::clamp(v, -kMaxWeeks, kMaxWeeks))); }
+
 const json::object* taskOverride(const State& s, std::string_view key) {
     const auto* m = settingsMap(s, "planTasks");
     const auto* v = m ? findKey(*m, key) : nullptr;
@@ -416,8 +420,8 @@ TaskSchedule planTaskSchedule(const State& s, double todayOffset, const std::vec
             t.start = defStart;
             t.duration = defDur;
             if (const auto* o = taskOverride(s, st.key)) {
-                if (auto v = finiteNumber(findKey(*o, "startWoche")); v && *v >= 0) t.start = int(std::floor(*v));
-                if (auto v = finiteNumber(findKey(*o, "dauerWochen")); v && *v > 0) t.duration = int(std::floor(*v));
+                if (auto v = finiteNumber(findKey(*o, "startWoche")); v && *v >= 0) t.start = wholeWeeks(*v);
+                if (auto v = finiteNumber(findKey(*o, "dauerWochen")); v && *v > 0) t.duration = wholeWeeks(*v);
             }
             t.duration = std::max(1, t.duration);
             t.end = t.start + t.duration;
@@ -523,13 +527,13 @@ std::vector<GanttOwnerOption> ganttOwnerOptions(const std::vector<std::string>& 
 int ganttPxToWeeks(double pxDelta, double pxPerWeek) {
     if (!std::isfinite(pxPerWeek) || pxPerWeek <= 0) pxPerWeek = 30;
     if (!std::isfinite(pxDelta)) return 0;
-    return int(std::floor(pxDelta / pxPerWeek + 0.5));
+    return wholeWeeks(pxDelta / pxPerWeek + 0.5);
 }
 
 GanttTaskValues ganttApplyDrag(double baseStart, double baseDuration, double weekDelta, std::string_view mode) {
-    const int start = std::isfinite(baseStart) ? int(std::floor(baseStart)) : 0;
-    const int dur = std::isfinite(baseDuration) ? std::max(1, int(std::floor(baseDuration))) : 1;
-    const int delta = std::isfinite(weekDelta) ? int(std::floor(weekDelta + 0.5)) : 0;
+    const int start = std::isfinite(baseStart) ? wholeWeeks(baseStart) : 0;
+    const int dur = std::isfinite(baseDuration) ? std::max(1, wholeWeeks(baseDuration)) : 1;
+    const int delta = std::isfinite(weekDelta) ? wholeWeeks(weekDelta + 0.5) : 0;
     if (mode == "resize") return {start, std::max(1, dur + delta)};
     return {std::max(0, start + delta), dur};
 }

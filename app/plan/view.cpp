@@ -145,7 +145,7 @@ std::string StartView::stepRowHtml(const PlanStep& st) {
 // ---- actions ----------------------------------------------------------------------------------
 
 void StartView::setStartStatus(const std::string& key, const std::string& value) {
-    if (!findPlanStep(key)) return;
+    if (!findPlanStep(key) || (value != "done" && value != "progress" && value != "na")) return;
     const std::string now = stepStatus(core_.state, key) == value ? std::string() : value;
     settingsMap("onboarding")[key] = now;
     core_.persist.saveState();

@@ -368,7 +368,11 @@ TEST(PlanSchedule, OverridesPinOneStepOnly) {
     t["p1_rollen"] = json::object{{"startWoche", -1}, {"dauerWochen", 3.9}};
     t["p1_leitlinie"] = json::object{{"startWoche", 7.8}, {"dauerWochen", "2"}};
     t["p10_wiederholung"] = json::object{{"startWoche", 50}};
-    const TaskSchedule r = planTaskSchedule(s, -1);
+    t["p8_tests"] = json::object{{"startWoche", 1e300}, {"dauerWochen", 1e300}};  // an imported record, not a drag
+    TaskSchedule r = planTaskSchedule(s, -1);
+    EXPECT_EQ(taskOf(r, "p8_tests").start, 5200) << "held to a hundred years";
+    t.erase("p8_tests");
+    r = planTaskSchedule(s, -1);
     EXPECT_EQ(taskOf(r, "p1_scope").duration, 1);
     EXPECT_EQ(taskOf(r, "p1_rollen").start, 2) << "a negative start is ignored";
     EXPECT_EQ(taskOf(r, "p1_rollen").duration, 3);
@@ -447,7 +451,7 @@ TEST(PlanDrag, PixelsToWeeksAndTheNewValues) {
     const double nan = std::nan("");
     const std::tuple<double, double, int> px[] = {
         {0, 30, 0}, {14.9, 30, 0}, {15, 30, 1}, {-15, 30, 0}, {-15.1, 30, -1}, {61, 30, 2},
-        {45, 0, 2}, {45, -5, 2},   {45, nan, 2}, {nan, 30, 0}, {100, 50, 2},
+        {45, 0, 2}, {45, -5, 2},   {45, nan, 2}, {nan, 30, 0}, {100, 50, 2}, {1e12, 1e-9, 5200},
     };
     for (const auto& [d, w, want] : px) EXPECT_EQ(ganttPxToWeeks(d, w), want) << d << " / " << w;
 
