@@ -3,7 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { openAppPage, tempDir, waitFor } from './harness.mjs';
+import { openAppPage, sleep, tempDir, waitFor } from './harness.mjs';
 
 let page;
 let closePage;
@@ -64,19 +64,27 @@ test('a mouse drag moves a step two weeks, a finger stretches one; Escape, leavi
   assert.deepEqual((await tasks()).p1_scope, { startWoche: 1, dauerWochen: 2 });
   assert.equal((await record()).auditLog.at(-1).action, 'Vorgang-Dauer');
 
-  // Escape during a drag, leaving the chart, and less than half a week: nothing changes.
+  // Escape during a drag, leaving the chart, and less than half a week: nothing changes. (A press
+  // within 800 ms of a touch counts as the touch's emulated mouse event and starts nothing.)
+  await sleep(900);
   const before = JSON.stringify(await tasks());
   const count = (await record()).auditLog.length;
   b = await bar('p1_rollen');
   await page.mouse.move(b.x + 10, b.y);
   await page.mouse.down();
   await page.mouse.move(b.x + 10 + 3 * b.week, b.y, { steps: 5 });
+  await waitFor(() => page.$eval('[data-gtask="p1_rollen"]', (el) => el.classList.contains('dragging')), 2000, 'Ziehen');
   await page.keyboard.press('Escape');
+  await waitFor(() => page.$eval('[data-gtask="p1_rollen"]', (el) => !el.classList.contains('dragging')), 2000, 'Escape');
   await page.mouse.up();
+  const chartTop = await page.$eval('.gantt-scroll', (el) => el.getBoundingClientRect().top);
   await page.mouse.move(b.x + 10, b.y);
   await page.mouse.down();
   await page.mouse.move(b.x + 10 + b.week, b.y, { steps: 3 });
-  await page.mouse.move(b.x + 10 + b.week, 870, { steps: 3 });  // below the chart
+  await waitFor(() => page.$eval('[data-gtask="p1_rollen"]', (el) => el.classList.contains('dragging')), 2000, 'Ziehen');
+  await page.mouse.move(b.x + 10 + b.week, chartTop - 12, { steps: 3 });  // out of the chart, button still down
+  await waitFor(() => page.$eval('[data-gtask="p1_rollen"]', (el) => !el.classList.contains('dragging')), 2000, 'abgebrochen');
+  await page.mouse.move(b.x + 10 + b.week, b.y, { steps: 2 });
   await page.mouse.up();
   await page.mouse.move(b.x + 10, b.y);
   await page.mouse.down();
