@@ -14,7 +14,7 @@ PKGS=(
   emscripten node-acorn binaryen
   qt6-translations-l10n
   clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool chromium poppler-utils fonts-dejavu-core fonts-noto-color-emoji
+  xvfb xauth xdotool chromium poppler-utils librsvg2-bin fonts-dejavu-core fonts-noto-color-emoji
   libreoffice-writer-nogui
 )
 missing=()

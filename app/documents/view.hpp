@@ -60,6 +60,8 @@ public:
 
     // From other tabs: show the document's card (editor for a working copy, else the template).
     void jumpTo(std::string_view file);
+    // The tab, then after 90 ms the catalogue card in the middle of the view, highlighted.
+    void revealCard(std::string_view file);
 
     void registerRoutes(Router& r);
 

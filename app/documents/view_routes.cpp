@@ -468,6 +468,22 @@ void DocumentsView::jumpTo(std::string_view file) {
     });
 }
 
+void DocumentsView::revealCard(std::string_view file) {
+    std::string key(file);
+    if (!docByFile(core_.state, key)) key += ".md";
+    if (!docByFile(core_.state, key)) return core_.frame.switchTab("dokumente");
+    core_.frame.switchTab("dokumente");
+    core_.ports.timers.start("docJump", kJumpDelayMs, [this, key] {
+        const auto e = docByFile(core_.state, key);
+        if (e && !e->own) {
+            const std::string cat = docKategorie(*e);
+            openGroups_.insert(cat);
+            core_.ports.dom.setClass(docKeySelector("docgroup", cat), "open", true);
+        }
+        core_.ports.dom.scrollIntoView(docKeySelector("doccard", key), ScrollAlign::Center, true);
+    });
+}
+
 // ---- routes ------------------------------------------------------------------------------
 
 void DocumentsView::registerRoutes(Router& r) {

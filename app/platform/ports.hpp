@@ -79,6 +79,10 @@ public:
     virtual bool download(std::string_view name, std::string_view content, std::string_view mimeType) = 0;
 };
 
+// The outcome of rasterising an SVG: the PNG data URL, or the image that would not load, or
+// a canvas that would not encode.
+enum class SvgRaster { Ok, Unreadable, Failed };
+
 // Images: the file picker and re-encoding on a canvas.
 class Images {
 public:
@@ -93,6 +97,9 @@ public:
     // that would not encode comes back as read.
     virtual void compress(std::string dataUrl, int maxSide, double quality,
                           std::function<void(bool ok, std::string dataUrl)> done) = 0;
+    // An SVG document drawn at `scale` times its size on white, as the canvas's PNG data URL
+    // (which the core still checks: an oversized canvas answers "data:,").
+    virtual void svgToPng(std::string svg, double scale, std::function<void(SvgRaster result, std::string dataUrl)> done) = 0;
 };
 
 // The page's simple modal questions (native boxes in the desktop host).

@@ -364,4 +364,29 @@ void RequirementsView::normJumpToClause(const std::string& klausel) {
     core_.ports.timers.start("reqJump", kNormJumpDelayMs, [this] { core_.ports.dom.scrollIntoView(".req-card", ScrollAlign::Start, true); });
 }
 
+void RequirementsView::jumpToChapter(const std::string& kapitel) {
+    resetFilters();
+    const bool nis2 = textOf(findKey(core_.state.settings(), "group")) == "nis2";
+    auto& st = core_.state.settings();
+    if (!st["collapsedGroups"].is_object()) st["collapsedGroups"] = json::object();
+    auto& cg = st["collapsedGroups"].as_object();
+    std::string first;
+    for (const auto& a : anforderungen()) {
+        if (a.kapitel != kapitel) continue;
+        const std::string key = nis2 ? nis2PrimaryGroup(a) : a.kapitel + "|" + a.kapitel_titel;
+        cg[key] = false;
+        if (first.empty()) first = key;
+    }
+    core_.persist.saveState();
+    core_.frame.renderView("anforderungen");
+    core_.frame.switchTab("anforderungen");
+    std::size_t index = 0;
+    for (; index < rendered_.size(); ++index)
+        if (rendered_[index].key == first) break;
+    if (index == rendered_.size()) return;
+    const std::string head = "[data-grpidx=\"" + std::to_string(index) + "\"] .grp-head";
+    core_.ports.timers.start("reqJump", kNormJumpDelayMs,
+                             [this, head] { core_.ports.dom.scrollIntoView(head, ScrollAlign::Start, false); });
+}
+
 }  // namespace meridal

@@ -52,6 +52,8 @@ public:
     void dashFilterByStatus(const std::string& status);
     void dashJumpToClause(const std::string& id);
     void normJumpToClause(const std::string& klausel);
+    // The project plan's chapter step: filters reset, the chapter's groups open, its head on top.
+    void jumpToChapter(const std::string& kapitel);
 
     void registerRoutes(Router& r);
     // Cross-cutting reactions: a click elsewhere closes the status menu.

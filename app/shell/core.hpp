@@ -8,6 +8,7 @@
 #include "deadlines/view.hpp"
 #include "documents/stammdaten.hpp"
 #include "documents/view.hpp"
+#include "plan/view.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
 #include "requirements/view.hpp"
@@ -52,6 +53,7 @@ public:
     StammdatenView stammdaten;
     DashboardView dashboard;
     RiskView risk;
+    StartView start;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

@@ -239,4 +239,44 @@ std::string fristTodayPlusYear(std::int64_t nowMs, int utcOffsetMinutes) {
     return fmtDateDE(plusOneYear(localDate(nowMs, utcOffsetMinutes)));
 }
 
+
+int weekdayMonday0(const CivilDate& d) {
+    // 1970-01-01 was a Thursday.
+    return int(((daysFromCivilDate(d) + 3) % 7 + 7) % 7);
+}
+
+CivilDate mondayOf(const CivilDate& d) { return addDays(d, -weekdayMonday0(d)); }
+
+std::string isoDate(const CivilDate& d) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return b;
+}
+
+std::optional<CivilDate> parseIsoDate(std::string_view s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+    int v[3] = {0, 0, 0};
+    const std::size_t from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (std::size_t i = from[k]; i < from[k] + len[k]; ++i) {
+            if (s[i] < '0' || s[i] > '9') return std::nullopt;
+            v[k] = v[k] * 10 + (s[i] - '0');
+        }
+    if (!civilDateExists(v[0], v[1], v[2])) return std::nullopt;
+    return CivilDate{v[0], v[1], v[2]};
+}
+
+IsoWeek isoWeek(const CivilDate& d) {
+    const CivilDate thursday = addDays(mondayOf(d), 3);
+    const std::int64_t dayOfYear = daysBetween(CivilDate{thursday.year, 1, 1}, thursday);
+    return {int(dayOfYear / 7) + 1, thursday.year};
+}
+
+std::string isoWeekLabel(const CivilDate& d) {
+    const IsoWeek w = isoWeek(d);
+    char b[24];
+    std::snprintf(b, sizeof b, "KW %02d/%d", w.week, w.year);
+    return b;
+}
+
 }  // namespace meridal

@@ -55,4 +55,17 @@ std::string compactDate(const CivilDate& d);  // "YYYYMMDD"
 std::optional<CivilDate> parseFristDate(std::string_view text);
 // Today in a year, "DD.MM.YYYY": the date written by "Geprüft" and the deadline reset.
 std::string fristTodayPlusYear(std::int64_t nowMs, int utcOffsetMinutes);
+
+// Calendar weeks: weeks start on Monday (a Sunday belongs to the week before).
+int weekdayMonday0(const CivilDate& d);  // Monday 0 … Sunday 6
+CivilDate mondayOf(const CivilDate& d);
+std::string isoDate(const CivilDate& d);  // "YYYY-MM-DD"
+// Exactly "YYYY-MM-DD" of a day that exists; nothing else.
+std::optional<CivilDate> parseIsoDate(std::string_view text);
+// ISO-8601 week: the Thursday of the date's week decides the week-based year.
+struct IsoWeek {
+    int week = 1, year = 1970;
+};
+IsoWeek isoWeek(const CivilDate& d);
+std::string isoWeekLabel(const CivilDate& d);  // "KW 01/2027"
 }  // namespace meridal

@@ -72,6 +72,7 @@ std::optional<Event> parseEvent(std::string_view text) {
     e.canceled = flag("canceled");
     e.x = num("x");
     e.y = num("y");
+    e.trackWidth = num("trackW");
     return e;
 }
 

@@ -34,6 +34,8 @@ struct Event {
     // CSS px (divided by the page zoom). Editable areas report their HTML in `value` on
     // input, focusin and blur.
     double x = 0, y = 0;
+    // ptrstart: the width of the pressed element's track (`data-dragtrack`), in the same px; 0 without.
+    double trackWidth = 0;
     std::vector<std::string> files;  // data URLs of pasted or dropped images
     std::vector<std::string> fileNames;
 

@@ -42,6 +42,7 @@ void Core::registerRoutes() {
     stammdaten.registerRoutes(router);
     dashboard.registerRoutes(router);
     risk.registerRoutes(router);
+    start.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }

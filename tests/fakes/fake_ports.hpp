@@ -218,6 +218,14 @@ struct FakeImages final : Images {
         done(true, "data:image/jpeg;base64,KOMPRIMIERT:" + dataUrl.substr(dataUrl.find(',') + 1) + ":" +
                        std::to_string(maxSide) + ":" + std::to_string(quality).substr(0, 3));
     }
+    // Rasterised SVGs: what was asked, and what the next answer is.
+    std::vector<std::pair<std::string, double>> rastered;
+    SvgRaster rasterResult = SvgRaster::Ok;
+    std::string rasterDataUrl = "data:image/png;base64,iVBORw0KGgpGQUtF";  // the PNG signature, then "FAKE"
+    void svgToPng(std::string svg, double scale, std::function<void(SvgRaster, std::string)> done) override {
+        rastered.emplace_back(std::move(svg), scale);
+        done(rasterResult, rasterResult == SvgRaster::Ok ? rasterDataUrl : std::string());
+    }
 };
 
 struct FakeDialogs final : Dialogs {

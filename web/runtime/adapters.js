@@ -404,6 +404,34 @@ export function createRuntime(getCore) {
       img.onerror = () => getCore().asyncReply(callId, false, '');
       img.src = dataUrl;
     },
+    // The SVG drawn at `scale` on white; the reply is the canvas's PNG data URL, or ok = false
+    // with "load" when the SVG would not load and "encode" when the canvas would not encode.
+    svgToPng(callId, svg, scale) {
+      const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml;charset=utf-8' }));
+      const img = new Image();
+      img.onload = () => {
+        URL.revokeObjectURL(url);
+        try {
+          const w = Math.max(1, Math.round(img.naturalWidth * scale));
+          const h = Math.max(1, Math.round(img.naturalHeight * scale));
+          const canvas = document.createElement('canvas');
+          canvas.width = w;
+          canvas.height = h;
+          const ctx = canvas.getContext('2d');
+          ctx.fillStyle = '#ffffff';
+          ctx.fillRect(0, 0, w, h);
+          ctx.drawImage(img, 0, 0, w, h);
+          getCore().asyncReply(callId, true, canvas.toDataURL('image/png'));
+        } catch {
+          getCore().asyncReply(callId, false, 'encode');
+        }
+      };
+      img.onerror = () => {
+        URL.revokeObjectURL(url);
+        getCore().asyncReply(callId, false, 'load');
+      };
+      img.src = url;
+    },
     prompt(message, def) {
       const v = window.prompt(message, def);
       return v === null ? null : v;

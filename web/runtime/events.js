@@ -99,8 +99,10 @@ function zoomOf(el) {
 // Pointer drags: a press (mouse button or one finger) on an element with data-drag sends
 // "ptrstart", then "ptrmove" at most once per animation frame, then "ptrend" ("canceled"
 // when the window lost the pointer). Every record carries the chain of the pressed element
-// and the position in the element's own CSS px (client position divided by the page zoom).
-// The move and release listeners exist only while a drag runs.
+// and the position in the element's own CSS px (client position divided by the page zoom);
+// "ptrstart" also the width of the closest data-dragtrack element. Leaving the closest
+// data-dragarea element cancels the drag. The move and release listeners exist only while a
+// drag runs.
 function installDrags(getCore) {
   let drag = null;
   const send = (type, x, y, extra) => {
@@ -124,8 +126,14 @@ function installDrags(getCore) {
       });
     }
   };
+  // Leaving the element marked data-dragarea (the chart) cancels the drag.
+  const outside = (x, y) => {
+    const r = drag.area;
+    return !!r && (x < r.left || x > r.right || y < r.top || y > r.bottom);
+  };
   const onMouseMove = (e) => {
     drag.last = e;
+    if (outside(e.clientX, e.clientY)) return finish(e.clientX, e.clientY, true);
     move(e.clientX, e.clientY);
   };
   const onMouseUp = (e) => finish(e.clientX, e.clientY, false);
@@ -134,6 +142,7 @@ function installDrags(getCore) {
     if (!t) return;
     e.preventDefault();  // the page must not scroll under the finger
     drag.last = t;
+    if (outside(t.clientX, t.clientY)) return finish(t.clientX, t.clientY, true);
     move(t.clientX, t.clientY);
   };
   const onTouchEnd = (e) => {
@@ -159,12 +168,17 @@ function installDrags(getCore) {
   function begin(e, el, x, y, touch) {
     if (drag) finish(drag.last.clientX, drag.last.clientY, true);
     // `last` is the latest position, for a release that reports none.
-    drag = { chain: chainOf(el), zoom: zoomOf(el), pending: null, raf: 0, touch, last: { clientX: x, clientY: y } };
+    const areaEl = el.closest('[data-dragarea]');
+    const trackEl = el.closest('[data-dragtrack]');
+    drag = { chain: chainOf(el), zoom: zoomOf(el), pending: null, raf: 0, touch, last: { clientX: x, clientY: y },
+      area: areaEl ? areaEl.getBoundingClientRect() : null };
     for (const [type, fn, opt] of listeners) {
       if (touch ? type.startsWith('mouse') : type.startsWith('touch')) continue;
       window.addEventListener(type, fn, opt);
     }
-    if (send('ptrstart', x, y) && !touch) e.preventDefault();
+    // The track's width in the same px as the positions: what one week of a bar measures.
+    const extra = trackEl ? { trackW: trackEl.getBoundingClientRect().width / drag.zoom } : {};
+    if (send('ptrstart', x, y, extra) && !touch) e.preventDefault();
   }
   const source = (t) => (t && t.closest ? t.closest('[data-drag]') : null);
   document.addEventListener('mousedown', (e) => {

@@ -306,6 +306,14 @@ public:
         const int id = asyncCalls.add([done](bool ok, const std::string& payload) { done(ok, payload); });
         runtime().call<void>("compressImage", id, dataUrl, maxSide, quality);
     }
+    void svgToPng(std::string svg, double scale, std::function<void(SvgRaster, std::string)> done) override {
+        // The reply is the data URL, or empty with ok = false: "load" when the SVG would not load.
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) {
+            if (ok) return done(SvgRaster::Ok, payload);
+            done(payload == "load" ? SvgRaster::Unreadable : SvgRaster::Failed, std::string());
+        });
+        runtime().call<void>("svgToPng", id, svg, scale);
+    }
 };
 
 class WasmDialogs final : public Dialogs {
