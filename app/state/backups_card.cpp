@@ -56,8 +56,9 @@ std::string DataManagement::backupCardHtml() {
         h.close();
         return h.str();
     }
-    h.el("p", "Nach dem Speichern bewahrt die Desktop-App höchstens alle 10 Minuten (und einmal je Programmstart) den "
-              "geschriebenen Stand als Sicherung auf – im eigenen Anwendungsdatenordner, nie im gemeinsamen Ordner. "
+    h.el("p", "Die Desktop-App bewahrt vor dem ersten Speichern nach jedem Programmstart den vorgefundenen Stand auf "
+              "und danach höchstens alle 10 Minuten den gespeicherten – im eigenen Anwendungsdatenordner, nie im "
+              "gemeinsamen Ordner. "
               "Behalten werden die letzten 20 Sicherungen, die jeweils letzte der vergangenen 30 Tage und die jeweils "
               "letzte der vergangenen 12 Monate.",
          {{"class", "hint"}});
@@ -83,7 +84,9 @@ std::string DataManagement::backupListHtml() {
     }
     h.open("table", {{"class", "backup-table"}});
     h.open("thead").open("tr");
-    for (const char* head : {"Stand vom", "Größe", "Bewertete Anforderungen", "Registerzeilen", ""}) h.el("th", head);
+    h.el("th", "Stand vom");
+    for (const char* head : {"Größe", "Bewertete Anforderungen", "Registerzeilen"}) h.el("th", head, {{"class", "num"}});
+    h.el("th", "");
     h.close().close();
     h.open("tbody");
     for (const auto& b : backups_) {

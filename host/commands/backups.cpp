@@ -192,6 +192,26 @@ BackupSummary summariseRecord(std::string_view text) {
 
 fs::path Backups::folder() const { return appDataFolder(env_) / kBackupFolderName; }
 
+bool Backups::sameAsNewest(std::string_view data) {
+    auto files = scan(folder());
+    if (files.empty()) return false;
+    const auto newest = std::max_element(files.begin(), files.end(), [](const BackupFile& a, const BackupFile& b) {
+        return a.stampMs != b.stampMs ? a.stampMs < b.stampMs : a.name < b.name;
+    });
+    if (newest->size != data.size()) return false;
+    const FileRead r = readRegularFile(folder() / pathFromUtf8(newest->name));
+    return r.status == ReadStatus::Ok && r.data == data;
+}
+
+void Backups::beforeFirstSave(const fs::path& dataFile) {
+    if (startKept_) return;
+    startKept_ = true;
+    const FileRead r = readRegularFile(dataFile);
+    if (r.status != ReadStatus::Ok || r.data.empty()) return;
+    std::string error;
+    if (sameAsNewest(r.data) || keepNow(r.data, error)) lastKeptMs_ = clock_();
+}
+
 std::optional<std::string> Backups::afterSave(std::string_view data) {
     const std::int64_t now = clock_();
     if (!backupDue(lastKeptMs_, now)) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// Automatic versioned backups of the data file: after a successful save, at most once every
-// 10 minutes (the first save of each start always), the exact bytes written are kept as
+// Automatic versioned backups of the data file: once per start the file as it was before the
+// first save, then after a successful save at most once every 10 minutes, the bytes are kept as
 // Sicherungen/vds10100-data.<JJJJMMTT-HHMMSS>.json in the application-data folder, never in a
 // shared folder. The retention rule is plain arithmetic over the names, tested on its own.
 #include <cstdint>
@@ -56,6 +56,10 @@ public:
     Backups(const Environment& env, Clock clock) : env_(env), clock_(std::move(clock)) {}
 
     std::filesystem::path folder() const;
+    // Before the first save of this start overwrites `dataFile`: the file as the start found it
+    // is kept once (unless the newest backup holds the same bytes), and counts as this start's
+    // backup. Later calls do nothing.
+    void beforeFirstSave(const std::filesystem::path& dataFile);
     // After a successful save: keeps `data` when due and applies the retention rule. A failure
     // never fails the save; it is returned (German) and the next save tries again.
     std::optional<std::string> afterSave(std::string_view data);
@@ -73,7 +77,10 @@ private:
 
     const Environment& env_;
     Clock clock_;
+    bool sameAsNewest(std::string_view data);
+
     std::optional<std::int64_t> lastKeptMs_;
+    bool startKept_ = false;
     // Backups never change once written: a summary is read once per name and size.
     std::map<std::string, std::pair<std::uint64_t, BackupSummary>, std::less<>> summaries_;
 };

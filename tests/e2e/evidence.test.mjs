@@ -47,7 +47,8 @@ test('a past evidence date: badge, filter count, deadline entry, refused wrong d
   assert.ok(await page.$eval(`${card} .ev-valid-msg`, (el) => el.classList.contains('is-error')));
   if (shots) await page.screenshot({ path: `${shots}/evidence-card.png` });
 
-  await page.click('[data-radio="filterNachweis|abgelaufen"]');
+  await page.$eval('[data-radio="filterNachweis|abgelaufen"]', (el) => el.scrollIntoView({ block: 'center' }));
+  await page.click('[data-radio="filterNachweis|abgelaufen"] .radio-label');
   await waitFor(async () => (await page.$$eval('.req-card:not(.is-hidden)', (els) => els.length)) === 1, 5000, 'Filter');
   if (shots) await page.screenshot({ path: `${shots}/evidence-filter.png` });
 
@@ -71,4 +72,14 @@ test('a past evidence date: badge, filter count, deadline entry, refused wrong d
   await page.click('[data-dashevidence]');
   await page.waitForSelector(`${card} .b-ev-expired`);
   assert.equal(await text('[data-cnt="nachweis|abgelaufen"]'), '1');
+});
+
+test('in the browser the backup card says it is a feature of the desktop program', async () => {
+  await page.click('#menuBtn');
+  await page.click('[data-menu="datenverwaltung"]');
+  await page.waitForSelector('[data-backupcard]');
+  assert.match(await text('[data-backupcard] .note'), /^Automatische Sicherungen sind eine Funktion der Desktop-App/);
+  assert.equal(await page.$('[data-backuprestore]'), null);
+  await page.$eval('[data-backupcard]', (el) => el.scrollIntoView({ block: 'end' }));
+  if (shots) await page.screenshot({ path: `${shots}/backups-browser.png` });
 });

@@ -209,6 +209,26 @@ TEST_F(HostBackups, SavesKeepTheWrittenBytesAtMostEveryTenMinutesInTheAppFolder)
     EXPECT_EQ(opener.opened[0], folder());
 }
 
+TEST_F(HostBackups, EachStartKeepsTheFileItFoundBeforeItsFirstSave) {
+    const fs::path dir = root / "xdg" / MERIDAL_APP_ID;
+    fs::create_directories(dir);
+    const std::string yesterday = R"({"assessments":{"A":{"status":"In Arbeit"}}})";
+    std::ofstream(dir / "vds10100-data.json", std::ios::binary) << yesterday;
+    ASSERT_TRUE(cmd.saveDb({{"data", R"({"assessments":{"A":{"status":"Erfüllt"}}})"}}).ok);
+    now += 2 * kMin;
+    ASSERT_TRUE(cmd.saveDb({{"data", R"({"assessments":{}})"}}).ok);
+    ASSERT_EQ(names(), std::vector<std::string>{"vds10100-data.20261217-090000.json"})
+        << "the found file counts as this start's backup; the next one is due in ten minutes";
+    EXPECT_EQ(slurp(folder() / names()[0]), yesterday);
+    now += 10 * kMin;
+    ASSERT_TRUE(cmd.saveDb({{"data", yesterday}}).ok);
+    EXPECT_EQ(names().size(), 2u);
+    // A new start that finds the file the newest backup already holds keeps no copy of it.
+    Commands next{env, dialog, opener, [this] { return now + kMin; }};
+    ASSERT_TRUE(next.saveDb({{"data", "{}"}}).ok);
+    EXPECT_EQ(names().size(), 2u);
+}
+
 TEST_F(HostBackups, AKilledWriteLeavesNoPartialFileUnderABackupName) {
     const std::string big(64u << 20, 'x');
     fs::create_directories(folder());
