@@ -212,13 +212,22 @@ void Backups::beforeFirstSave(const fs::path& dataFile) {
     if (sameAsNewest(r.data) || keepNow(r.data, error)) lastKeptMs_ = clock_();
 }
 
-std::optional<std::string> Backups::afterSave(std::string_view data) {
+std::optional<std::string> Backups::afterSave(std::string_view data, bool defer) {
     const std::int64_t now = clock_();
     if (!backupDue(lastKeptMs_, now)) return std::nullopt;
-    std::string error;
-    if (!keepNow(data, error)) return error;
+    pending_ = std::string(data);
     lastKeptMs_ = now;
-    return std::nullopt;
+    return defer ? std::nullopt : writePending();
+}
+
+std::optional<std::string> Backups::writePending() {
+    if (!pending_) return std::nullopt;
+    const std::string data = std::move(*pending_);
+    pending_.reset();
+    std::string error;
+    if (keepNow(data, error)) return std::nullopt;
+    lastKeptMs_.reset();  // the next save tries again
+    return error;
 }
 
 std::optional<std::string> Backups::keepNow(std::string_view data, std::string& error) {

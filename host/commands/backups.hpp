@@ -61,8 +61,12 @@ public:
     // backup. Later calls do nothing.
     void beforeFirstSave(const std::filesystem::path& dataFile);
     // After a successful save: keeps `data` when due and applies the retention rule. A failure
-    // never fails the save; it is returned (German) and the next save tries again.
-    std::optional<std::string> afterSave(std::string_view data);
+    // never fails the save; it is returned (German) and the next save tries again. With
+    // `defer`, a due backup is only taken in (copied) and written by `writePending`, so the
+    // save's answer does not wait for it.
+    std::optional<std::string> afterSave(std::string_view data, bool defer = false);
+    bool pending() const { return pending_.has_value(); }
+    std::optional<std::string> writePending();
     // Keeps `data` now, whatever the interval says (the state before a restore). The name, or
     // nullopt with `error` set.
     std::optional<std::string> keepNow(std::string_view data, std::string& error);
@@ -81,6 +85,7 @@ private:
 
     std::optional<std::int64_t> lastKeptMs_;
     bool startKept_ = false;
+    std::optional<std::string> pending_;
     // Backups never change once written: a summary is read once per name and size.
     std::map<std::string, std::pair<std::uint64_t, BackupSummary>, std::less<>> summaries_;
 };

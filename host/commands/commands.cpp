@@ -195,7 +195,7 @@ Reply Commands::saveDb(const Args& a) {
     temp.replace_extension(".json.tmp");
     backups_.beforeFirstSave(target);  // the state this start found, kept once
     if (!replaceFileDurably(target, temp, *data, error)) return Reply::fail(error);
-    backups_.afterSave(*data);  // a backup that fails is tried again at the next save; the save stands
+    backups_.afterSave(*data, deferBackups_);  // a failed backup is tried again at the next save; the save stands
     return Reply::none();
 }
 

@@ -113,6 +113,11 @@ public:
     Reply keepBackup(const Args& a);
     Reply openBackupFolder();
     Backups& backups() { return backups_; }
+    // The window writes a due backup after the save has answered (`writePendingBackup`);
+    // elsewhere it is written within `save_db`.
+    void setDeferredBackups(bool on) { deferBackups_ = on; }
+    bool backupPending() const { return backups_.pending(); }
+    void writePendingBackup() { backups_.writePending(); }
 
     // Data folder of `dir` (blank → application-data folder), created with all parents.
     std::optional<std::filesystem::path> resolveDataFolder(const Args& a, std::string& error) const;
@@ -126,6 +131,7 @@ private:
     SaveDialog& dialog_;
     Opener& opener_;
     Backups backups_;
+    bool deferBackups_ = false;
 };
 
 // Helpers with rules of their own, exposed for tests.

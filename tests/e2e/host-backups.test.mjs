@@ -48,6 +48,7 @@ test('a backup brings yesterday\'s statuses back after "Instant NIS2" and keeps 
       await page.click('[data-confirm="ok"]');
       await waitFor(saved(host), 5000, 'gespeichert');
       assert.equal(status(readJson(dataFile)), 'Erfüllt');
+      await waitFor(() => backups().length > before.length, 5000, 'Sicherung');
       const kept = backups().filter((n) => !before.includes(n));
       assert.equal(kept.length, 1, backups().join(' '));
       assert.equal(readFileSync(join(backupDir, kept[0]), 'utf8'), yesterday, 'the exact bytes of the file as found');

@@ -229,6 +229,30 @@ TEST_F(HostBackups, EachStartKeepsTheFileItFoundBeforeItsFirstSave) {
     EXPECT_EQ(names().size(), 2u);
 }
 
+TEST_F(HostBackups, TheWindowWritesADueBackupAfterTheSaveHasAnswered) {
+    cmd.setDeferredBackups(true);
+    ASSERT_TRUE(cmd.saveDb({{"data", "{\"a\":1}"}}).ok);
+    EXPECT_TRUE(cmd.backupPending());
+    EXPECT_TRUE(names().empty());
+    cmd.writePendingBackup();
+    EXPECT_FALSE(cmd.backupPending());
+    ASSERT_EQ(names().size(), 1u);
+    EXPECT_EQ(slurp(folder() / names()[0]), "{\"a\":1}");
+    // A backup that cannot be written is due again at the next save.
+    fs::remove_all(folder());
+    std::ofstream(folder()) << "kein Ordner";
+    now += 10 * kMin;
+    ASSERT_TRUE(cmd.saveDb({{"data", "{}"}}).ok) << "the save stands";
+    ASSERT_TRUE(cmd.backupPending());
+    cmd.writePendingBackup();
+    fs::remove(folder());
+    now += kMin;
+    ASSERT_TRUE(cmd.saveDb({{"data", "{\"b\":2}"}}).ok);
+    EXPECT_TRUE(cmd.backupPending()) << "retried a minute later, not ten";
+    cmd.writePendingBackup();
+    EXPECT_EQ(names().size(), 1u);
+}
+
 TEST_F(HostBackups, AKilledWriteLeavesNoPartialFileUnderABackupName) {
     const std::string big(64u << 20, 'x');
     fs::create_directories(folder());
