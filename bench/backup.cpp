@@ -84,6 +84,14 @@ int main(int argc, char** argv) {
         save.push_back(ms(t1 - t0));
         backup.push_back(ms(t2 - t1));
     }
+    // The card's first list after a start reads every backup once (later lists use the cache).
+    Backups fresh(env, [&] { return now; });
+    const auto l0 = std::chrono::steady_clock::now();
+    const std::string list = fresh.listJson();
+    const double listMs = ms(std::chrono::steady_clock::now() - l0);
+    const auto l1 = std::chrono::steady_clock::now();
+    fresh.listJson();
+    const double listAgainMs = ms(std::chrono::steady_clock::now() - l1);
     std::size_t kept = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(backups.folder())) ++kept;
     const double s = median(save), b = median(backup);
@@ -91,6 +99,7 @@ int main(int argc, char** argv) {
     std::printf("Speichern (Datendatei):           %8.1f ms (Median)\n", s);
     std::printf("Sicherung + Aufbewahrungsregel:   %8.1f ms (Median)\n", b);
     std::printf("Verhältnis Sicherung / Speichern: %8.2f× (Ziel ≤ 1,2×)\n", b / s);
+    std::printf("Liste der Sicherungen, erstes Mal: %7.1f ms (%zu Dateien gelesen), danach %.1f ms\n", listMs, kept, listAgainMs);
     fs::remove_all(root);
     return 0;
 }
