@@ -142,6 +142,11 @@ void DataManagement::loadBackups() {
 void DataManagement::askRestore(const std::string& name) {
     const BackupEntry* b = backupByName(name);
     if (!b || restoring_) return;
+    if (core_.persist.readOnly) {
+        // Taken over but never saved, the restore would vanish at the next start.
+        core_.frame.toast("Wiederherstellen nicht möglich: Die Daten werden gerade von einem anderen Benutzer bearbeitet");
+        return;
+    }
     const std::string when = stampLabel(b->stampMs);
     ConfirmOptions first;
     first.title = "Sicherung wiederherstellen?";
