@@ -72,6 +72,8 @@ test('a past evidence date: badge, filter count, deadline entry, refused wrong d
   await page.click('[data-dashevidence]');
   await page.waitForSelector(`${card} .b-ev-expired`);
   assert.equal(await text('[data-cnt="nachweis|abgelaufen"]'), '1');
+  await page.$eval(card, (el) => el.scrollIntoView({ block: 'start' }));
+  if (shots) await page.screenshot({ path: `${shots}/evidence-badge.png` });
 });
 
 test('in the browser the backup card says it is a feature of the desktop program', async () => {
