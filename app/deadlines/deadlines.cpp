@@ -9,6 +9,8 @@
 #include "documents/library.hpp"
 #include "documents/store.hpp"
 #include "registers/rows.hpp"
+#include "requirements/catalogue.hpp"
+#include "requirements/evidence.hpp"
 #include "shell/text.hpp"
 
 namespace meridal {
@@ -192,6 +194,24 @@ std::vector<FristItem> collectFristen(State& s, const CivilDate& today) {
         it.date = *d;
         it.st = fristStatus(*d, today);
         items.push_back(std::move(it));
+    }
+    // Evidence that runs out: one deadline per requirement with a readable date.
+    if (const auto* as = findKey(s.root, "assessments"); as && as->is_object() && !as->get_object().empty()) {
+        for (const auto& a : anforderungen()) {
+            const auto v = evidenceValidity(s, a.id, today);
+            if (!v.date) continue;
+            FristItem it;
+            it.regNr = "ANF";
+            it.regName = "Anforderung";
+            it.reqId = a.id;
+            it.eintrag = std::string(anzeigeNummer(a.id)) + " " + a.abschnitt_titel;
+            it.bezeichnung = cutTextAtWord(a.control, 120, 118);
+            it.fristArt = "Nachweis gültig bis";
+            it.raw = v.text;
+            it.date = *v.date;
+            it.st = fristStatus(*v.date, today);
+            items.push_back(std::move(it));
+        }
     }
     // Sorted as indices: moving the items themselves would copy a dozen texts per step.
     std::vector<std::pair<std::int64_t, std::size_t>> order(items.size());

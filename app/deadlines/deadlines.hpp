@@ -17,12 +17,13 @@ struct FristStatus {
 };
 
 struct FristItem {
-    std::string regNr;    // register number as text, "BIA" or "DOC"
+    std::string regNr;    // register number as text, "BIA", "DOC" or "ANF" (evidence validity)
     int regNum = 0;       // the number, 0 for BIA and DOC
     std::string regName;
     int rowIdx = -1, col = -1;
     std::string docFile;  // DOC items
     std::string procId;   // BIA items
+    std::string reqId;    // ANF items
     std::string eintrag, bezeichnung, fristArt, raw;
     CivilDate date;
     FristStatus st;
@@ -33,7 +34,7 @@ bool isFristCol(std::string_view heading, bool showAll);
 FristStatus fristStatus(const CivilDate& date, const CivilDate& today);
 inline std::string fmtFristDate(const CivilDate& d) { return fmtDateDE(d); }
 
-// Every deadline, by date; ties keep collection order (registers, BIA, documents).
+// Every deadline, by date; ties keep collection order (registers, BIA, documents, requirements).
 std::vector<FristItem> collectFristen(State& s, const CivilDate& today);
 bool fristShowAll(const State& s);
 

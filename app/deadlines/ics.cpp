@@ -93,6 +93,7 @@ void appendEvent(std::string& out, const FristItem& it, std::string_view stamp, 
     const std::string bez = !it.bezeichnung.empty() ? it.bezeichnung : !it.eintrag.empty() ? it.eintrag : "Frist";
     const std::string quelle = it.regNr == "BIA"   ? "BIA (Business Impact Analyse)"
                                : it.regNr == "DOC" ? "Dokumentenregister"
+                               : it.regNr == "ANF" ? "Anforderung " + it.reqId
                                                    : "Register R" + it.regNr + " — " + it.regName;
     const std::string summary = icsEsc("NIS-2/VdS-Frist: " + bez + (it.fristArt.empty() ? "" : " (" + it.fristArt + ")"));
     const std::string desc = "NIS-2/VdS-10100-Frist aus dem Meridal.\nBezeichnung: " + bez +

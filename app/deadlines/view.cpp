@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kHeadings[] = {"Register", "Eintrag", "Bezeichnung", "Frist-Art", "Datum", "Status"};
 constexpr const char* kTipDone = "Diese Frist als geprüft markieren und auf heute + 1 Jahr setzen";
 constexpr const char* kTipDocDone = "Nächste Prüfung dieses Dokuments auf heute + 1 Jahr setzen";
+constexpr const char* kTipReqDone = "Zur Anforderung springen und das neue Gültigkeitsdatum mit dem Nachweis eintragen";
 constexpr const char* kTipIcs =
     "Diese Frist als Kalendereintrag (.ics) für Outlook/Kalender herunterladen (mit Erinnerung 7 Tage vorher)";
 
@@ -27,7 +28,8 @@ int statusRank(const std::string& key) { return key == "overdue" ? 0 : key == "s
 bool isLastReviewCol(std::string_view heading) { return lowerDe(trim(heading)).rfind("letzte", 0) == 0; }
 
 bool sameItem(const FristItem& a, const FristItem& b) {
-    return a.regNr == b.regNr && a.rowIdx == b.rowIdx && a.col == b.col && a.docFile == b.docFile && a.procId == b.procId;
+    return a.regNr == b.regNr && a.rowIdx == b.rowIdx && a.col == b.col && a.docFile == b.docFile && a.procId == b.procId &&
+           a.reqId == b.reqId;
 }
 
 }  // namespace
@@ -96,7 +98,7 @@ std::vector<FristItem> FristenView::collect() { return collectFristen(core_.stat
 std::string FristenView::render() {
     if (!tipsSet_) {
         // The rows' long tooltips travel once, as keys.
-        core_.ports.dom.setTips({{"fristDone", kTipDone}, {"fristDocDone", kTipDocDone}, {"fristIcs", kTipIcs}});
+        core_.ports.dom.setTips({{"fristDone", kTipDone}, {"fristDocDone", kTipDocDone}, {"fristReqDone", kTipReqDone}, {"fristIcs", kTipIcs}});
         tipsSet_ = true;
     }
     drawn_ = collect();
@@ -195,7 +197,7 @@ std::string FristenView::rowHtml(const FristItem& it, std::size_t idx) const {
     h += "<div class=\"fr-td\"><span class=\"fr-badge\" style=\"background:" + std::string(statusColor(it.st.key)) + "\">" +
          esc(it.st.label) + "</span></div>";
     h += "<div class=\"fr-td fr-actions\"><button type=\"button\" class=\"btn btn-small\" data-fristdone=\"" + i +
-         "\" data-tip=\"" + (it.regNr == "DOC" ? "fristDocDone" : "fristDone") + "\">✓ Geprüft</button>";
+         "\" data-tip=\"" + (it.regNr == "DOC" ? "fristDocDone" : it.regNr == "ANF" ? "fristReqDone" : "fristDone") + "\">✓ Geprüft</button>";
     h += "<button type=\"button\" class=\"btn btn-small\" data-fristics=\"" + i +
          "\" data-tip=\"fristIcs\">📅 In Kalender</button></div></div>";
     return h;
@@ -270,6 +272,12 @@ void FristenView::markFristDone(std::size_t drawn) {
     if (drawn < drawn_.size() && drawn_[drawn].regNr == "BIA") {
         core_.frame.switchTab("bia");
         core_.frame.toast("BIA-Prüftermine im BIA-Tab pflegen");
+        return;
+    }
+    if (drawn < drawn_.size() && drawn_[drawn].regNr == "ANF") {
+        // A new validity date comes with new evidence: it is entered on the card.
+        core_.requirements.dashJumpToClause(drawn_[drawn].reqId);
+        core_.frame.toast("Neues Gültigkeitsdatum mit dem Nachweis in der Anforderung eintragen");
         return;
     }
     if (drawn < drawn_.size() && drawn_[drawn].regNr == "DOC") {
@@ -407,7 +415,9 @@ void FristenView::registerRoutes(Router& r) {
     r.onData("change", "fristshowall", [this](const Event& e, const EventNode&, EventResult&) { setShowAll(e.checked.value_or(false)); });
     r.onData("click", "fristrow", [this, idx](const Event&, const EventNode& n, EventResult&) {
         const std::size_t i = idx(n, "fristrow");
-        if (i < drawn_.size()) core_.registers.fristJumpToRegister(drawn_[i].regNr);
+        if (i >= drawn_.size()) return;
+        if (drawn_[i].regNr == "ANF") core_.requirements.dashJumpToClause(drawn_[i].reqId);
+        else core_.registers.fristJumpToRegister(drawn_[i].regNr);
     });
 }
 

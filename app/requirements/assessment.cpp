@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "requirements/evidence.hpp"
 #include "requirements/itact.hpp"
 #include "requirements/names.hpp"
 #include "shell/text.hpp"
@@ -55,7 +56,7 @@ int fulfilment(State& s, const std::vector<const Anforderung*>& list) {
 }
 
 bool ReqFilter::active() const {
-    return !isBlank(search) || status != "alle" || verb != "alle" || tier != "alle";
+    return !isBlank(search) || status != "alle" || verb != "alle" || tier != "alle" || nachweis == "abgelaufen" || nachweis == "bald";
 }
 
 ReqFilter ReqFilter::of(const State& s) {
@@ -69,17 +70,24 @@ ReqFilter ReqFilter::of(const State& s) {
     f.verb = get("filterVerb", "alle");
     f.tier = get("filterTier", "alle");
     f.search = get("search", "");
+    f.nachweis = get("filterNachweis", "alle");
     return f;
 }
 
-std::vector<const Anforderung*> filteredRequirements(State& s) {
+std::vector<const Anforderung*> filteredRequirements(State& s) { return filteredRequirements(s, std::nullopt); }
+
+std::vector<const Anforderung*> filteredRequirements(State& s, const std::optional<CivilDate>& today) {
     const ReqFilter f = ReqFilter::of(s);
+    const EvidenceKind wanted = f.nachweis == "abgelaufen" ? EvidenceKind::Expired
+                                : f.nachweis == "bald"     ? EvidenceKind::Soon
+                                                           : EvidenceKind::None;
     const std::string needle = lowerDe(trim(f.search));
     std::vector<const Anforderung*> out;
     for (const auto& a : anforderungen()) {
         if (f.verb != "alle" && a.verbindlichkeit != f.verb) continue;
         if (f.tier != "alle" && a.tier != f.tier) continue;
         if (f.status != "alle" && statusOf(s, a.id) != f.status) continue;
+        if (today && wanted != EvidenceKind::None && evidenceValidity(s, a.id, *today).kind != wanted) continue;
         if (!needle.empty()) {
             const std::string hay = lowerDe(a.id + " " + a.abschnitt + " " + a.abschnitt_titel + " " + a.kapitel_titel + " " +
                                             a.control + " " + a.gruppe + " " + a.rolle + " " + a.verbindlichkeit + " " +

@@ -2,11 +2,13 @@
 // Requirement assessment: status vocabulary, the assessment record, the fulfilment degree,
 // and the filter and grouping pipeline of the requirement list. Every report reuses these.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "requirements/catalogue.hpp"
+#include "shell/dates.hpp"
 #include "state/state.hpp"
 
 namespace meridal {
@@ -31,11 +33,14 @@ int fulfilment(State& s, const std::vector<const Anforderung*>& list);
 
 struct ReqFilter {
     std::string status = "alle", verb = "alle", tier = "alle", search;
+    std::string nachweis = "alle";  // evidence validity: "alle", "abgelaufen", "bald"
     bool active() const;
     static ReqFilter of(const State& s);
 };
 
+// The list under the stored filters. The evidence filter needs today; without it, it is ignored.
 std::vector<const Anforderung*> filteredRequirements(State& s);
+std::vector<const Anforderung*> filteredRequirements(State& s, const std::optional<CivilDate>& today);
 
 struct ReqGroup {
     std::string key, label;

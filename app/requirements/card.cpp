@@ -65,6 +65,7 @@ std::string RequirementsView::cardHtml(const Anforderung& a, bool hidden) {
         for (const auto& k : keys) joined += (joined.empty() ? "" : ", ") + k;
         h.el("span", "IT-ACT: " + joined, {{"class", "badge b-itact"}});
     }
+    h.open("span", {{"class", "ev-due"}}).rawTrusted(evidenceBadgeHtml(a.id)).close();
     h.close();
     if (!a.map_bsig.empty()) h.el("p", "BSIG/ISO-Bezug: " + a.map_bsig, {{"class", "req-bsig"}});
     h.open("div", {{"class", "req-actions"}});
@@ -179,6 +180,7 @@ std::string RequirementsView::detailHtml(const Anforderung& a) {
          {{"data-field", "evidenz"}, {"data-undo-field", "1"}, {"rows", "4"},
           {"placeholder", "Verweis auf Dokument, Screenshot, Ticket, Konfiguration..."}});
     h.close();
+    h.rawTrusted(evidenceFieldHtml(a.id));
     h.open("div", {{"class", "attach"}}).rawTrusted(attachHtml(a.id)).close();
     return h.str();
 }

@@ -89,7 +89,7 @@ std::string RequirementsView::listHtml() {
     filterCollapsed_.clear();
     statusMenuFor_.clear();
     layoutKey_ = layoutKeyOf(s);
-    const auto filtered = filteredRequirements(s);
+    const auto filtered = this->filtered();
     shownIds_.clear();
     for (const auto* a : filtered) shownIds_.insert(a->id);
 
@@ -192,7 +192,7 @@ void RequirementsView::applyFilter() {
         return;
     }
     const bool active = ReqFilter::of(s).active();
-    const auto filtered = filteredRequirements(s);
+    const auto filtered = this->filtered();
     const auto groups = groupRequirements(s, filtered, !active);
     std::vector<int> indexOf;
     if (!layoutFits(rendered_, groups, indexOf)) {

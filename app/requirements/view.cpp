@@ -1,8 +1,10 @@
 #include "requirements/view.hpp"
 
 #include <map>
+#include <tuple>
 
 #include "requirements/assessment.hpp"
+#include "requirements/evidence.hpp"
 #include "requirements/itact.hpp"
 #include "requirements/names.hpp"
 #include "shell/core.hpp"
@@ -86,6 +88,24 @@ std::string RequirementsView::sidebarBodyHtml() {
     radios("Status", nullptr, "filterStatus", f.status, statuses, statusCount, "status");
     radios("Verbindlichkeit", "verbindlichkeit", "filterVerb", f.verb, {"Pflicht", "Empfehlung", "Optional"}, verbCount, "verb");
     radios("Geltungsbereich / Tier", "tier", "filterTier", f.tier, catalogueTiers(), tierCount, "tier");
+    {
+        // Evidence validity: the values are keys, the labels say what they select.
+        const auto n = countEvidence(s, today());
+        const std::string chosen = f.nachweis == "abgelaufen" || f.nachweis == "bald" ? f.nachweis : "alle";
+        h.open("div", {{"class", "filter-group"}}).el("h4", "Nachweise");
+        for (const auto& [value, label, count] : {std::tuple<std::string, std::string, int>{"alle", "Alle", int(anforderungen().size())},
+                                                  {"abgelaufen", "abgelaufen", n.expired},
+                                                  {"bald", "läuft bald ab", n.soon}}) {
+            const bool on = value == chosen;
+            h.open("label", {{"class", on ? "radio checked" : "radio"}, {"data-radio", "filterNachweis|" + value}});
+            if (on) h.leaf("input", {{"type", "radio"}, {"name", "filterNachweis"}, {"value", value}, {"data-reqfilter", "filterNachweis"}, {"checked", ""}});
+            else h.leaf("input", {{"type", "radio"}, {"name", "filterNachweis"}, {"value", value}, {"data-reqfilter", "filterNachweis"}});
+            h.el("span", label, {{"class", "radio-label"}});
+            h.el("span", std::to_string(count), {{"class", "cnt"}, {"data-cnt", "nachweis|" + value}});
+            h.close();
+        }
+        h.close();
+    }
     h.el("button", "Filter zurücksetzen", {{"type", "button"}, {"class", "btn btn-block"}, {"data-reqreset", "1"}});
     return h.str();
 }
@@ -120,7 +140,7 @@ std::string RequirementsView::kpiHtml(const std::vector<const Anforderung*>& lis
 }
 
 std::string RequirementsView::mainHtml() {
-    const auto list = filteredRequirements(core_.state);
+    const auto list = filtered();
     Html h;
     h.open("div", {{"id", "reqKpis"}, {"class", "kpi-bar"}}).rawTrusted(kpiHtml(list)).close();
     h.open("div", {{"class", "req-toolbar"}})
@@ -141,7 +161,7 @@ void RequirementsView::renderList() {
     const std::string items = listHtml();
     dom.setClass("#reqList", "filtering", filterActive_);
     dom.setHtml("reqList", items);
-    dom.setHtml("reqKpis", kpiHtml(filteredRequirements(core_.state)));
+    dom.setHtml("reqKpis", kpiHtml(filtered()));
 }
 
 void RequirementsView::renderSidebarCounts() {
@@ -149,6 +169,9 @@ void RequirementsView::renderSidebarCounts() {
     for (const auto& a : anforderungen()) ++counts[statusOf(core_.state, a.id)];
     for (auto st : STATUS_OPTIONS)
         core_.ports.dom.setText("[data-cnt=\"status|" + std::string(st) + "\"]", std::to_string(counts[std::string(st)]));
+    const auto n = countEvidence(core_.state, today());
+    core_.ports.dom.setText("[data-cnt=\"nachweis|abgelaufen\"]", std::to_string(n.expired));
+    core_.ports.dom.setText("[data-cnt=\"nachweis|bald\"]", std::to_string(n.soon));
 }
 
 void RequirementsView::updateCardStatus(const std::string& id, const std::string& status) {
@@ -169,7 +192,7 @@ void RequirementsView::updateCardStatus(const std::string& id, const std::string
     for (const std::string& st : {old, status})
         dom.setText("[data-cnt=\"status|" + st + "\"]", std::to_string(counts[st]));
     if (const int g = groupOf(id); g >= 0) updateGroupHead(std::size_t(g));
-    dom.setHtml("reqKpis", kpiHtml(filteredRequirements(core_.state)));
+    dom.setHtml("reqKpis", kpiHtml(filtered()));
     if (ReqFilter::of(core_.state).status != "alle")
         core_.ports.timers.start("statusFilterRender", kStatusFilterRenderMs, [this] { applyFilter(); });
 }
@@ -325,7 +348,7 @@ void RequirementsView::instantNis2() {
 }
 
 void RequirementsView::resetFilters() {
-    for (const char* k : {"filterStatus", "filterVerb", "filterTier"}) setSetting(k, "alle");
+    for (const char* k : {"filterStatus", "filterVerb", "filterTier", "filterNachweis"}) setSetting(k, "alle");
     setSetting("search", "");
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ports.hpp"
+#include "shell/dates.hpp"
 
 namespace meridal {
 
@@ -36,6 +37,8 @@ public:
     void toggleGroup(int index);
     void setAllCollapsed(bool collapse);
     void onTextInput(const std::string& id, const std::string& field, const std::string& value);
+    // "Nachweis gültig bis": a wrong date is refused and the old value shown again.
+    void setEvidenceDate(const std::string& id, const std::string& typed);
     void fillEvidenz(const std::string& id);
     void addImages(const std::string& id, std::vector<Images::Picked> images);
     void addLink(const std::string& id);
@@ -50,6 +53,7 @@ public:
 
     // Entry points for the overview, reports and search.
     void dashFilterByStatus(const std::string& status);
+    void dashFilterByEvidence(const std::string& which);  // "abgelaufen" or "bald"
     void dashJumpToClause(const std::string& id);
     void normJumpToClause(const std::string& klausel);
     // The project plan's chapter step: filters reset, the chapter's groups open, its head on top.
@@ -69,8 +73,15 @@ public:
     const std::vector<RenderedGroup>& renderedGroups() const { return rendered_; }
     int listRenders() const { return listRenders_; }
 
+    // The list under the stored filters, the evidence filter against today's date.
+    std::vector<const Anforderung*> filtered();
+    CivilDate today() const;
+
 private:
     std::string sidebarHtml();
+    std::string evidenceBadgeHtml(const std::string& id);
+    std::string evidenceFieldHtml(const std::string& id);
+    void refreshEvidence(const std::string& id);
     std::string sidebarBodyHtml();
     std::string mainHtml();
     std::string kpiHtml(const std::vector<const Anforderung*>& list);

@@ -78,6 +78,9 @@ void RequirementsView::registerRoutes(Router& r) {
         const std::string id = cardId(e);
         if (!id.empty() && e.value) onTextInput(id, *n.get("field"), *e.value);
     });
+    r.onData("change", "evvalid", [this](const Event& e, const EventNode&, EventResult&) {
+        setEvidenceDate(cardId(e), e.value.value_or(""));
+    });
     r.onData("input", "reqsearch", [this](const Event& e, const EventNode&, EventResult&) {
         setSetting("search", e.value.value_or(""));
         core_.ports.timers.start("debounceRender", kSearchDebounceMs, [this] {
@@ -87,7 +90,7 @@ void RequirementsView::registerRoutes(Router& r) {
     });
     r.onData("change", "reqfilter", [this](const Event& e, const EventNode& n, EventResult&) {
         const std::string key = *n.get("reqfilter");
-        if (key != "filterStatus" && key != "filterVerb" && key != "filterTier") return;
+        if (key != "filterStatus" && key != "filterVerb" && key != "filterTier" && key != "filterNachweis") return;
         const std::string value = e.value.value_or("alle");
         const std::string old = textOf(findKey(core_.state.settings(), key));
         setSetting(key.c_str(), value);

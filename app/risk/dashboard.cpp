@@ -8,6 +8,7 @@
 
 #include "deadlines/deadlines.hpp"
 #include "requirements/assessment.hpp"
+#include "requirements/evidence.hpp"
 #include "requirements/names.hpp"
 #include "requirements/view.hpp"
 #include "risk/evaluation.hpp"
@@ -211,8 +212,17 @@ std::string DashboardView::actionTilesHtml() {
             .el("span", st, {{"class", "dash-tile-label"}})
             .close();
     }
+    {
+        const int expired = countEvidence(s, core_.fristen.today()).expired;
+        const std::string color = expired ? kRed : "#94a3b8";
+        h.open("button", {{"type", "button"}, {"class", "dash-tile dash-evidence"}, {"style", "border-top-color:" + color},
+                          {"data-dashevidence", "abgelaufen"}, {"title", "Anforderungen mit abgelaufenem Nachweis anzeigen"}})
+            .el("span", std::to_string(expired), {{"class", "dash-num"}, {"style", "color:" + color}})
+            .el("span", "Nachweis abgelaufen", {{"class", "dash-tile-label"}})
+            .close();
+    }
     h.close();
-    h.el("p", "Kachel anklicken → springt zu „Anforderungen“ mit gesetztem Status-Filter.", {{"class", "hint"}});
+    h.el("p", "Kachel anklicken → springt zu „Anforderungen“ mit gesetztem Status- bzw. Nachweis-Filter.", {{"class", "hint"}});
     h.close();
     return h.str();
 }

@@ -70,7 +70,10 @@ std::string dashTopFristenHTML(const std::vector<DashFrist>& fristen) {
     for (std::size_t i = 0; i < std::min(kTopListed, fristen.size()); ++i) {
         const auto& f = fristen[i];
         const std::string desc = trim(!isBlank(f.bezeichnung) ? f.bezeichnung : f.eintrag);
-        const std::string source = f.regNr == "DOC" ? "Dokumentenregister" : f.regNr == "BIA" ? "BIA" : "R" + f.regNr;
+        const std::string source = f.regNr == "DOC"   ? "Dokumentenregister"
+                                   : f.regNr == "BIA" ? "BIA"
+                                   : f.regNr == "ANF" ? "Anforderung"
+                                                      : "R" + f.regNr;
         h.open("li", {{"class", "dash-item"}})
             .el("span", f.datum, {{"class", f.stKey == "overdue" ? "dash-item-id is-overdue" : "dash-item-id"}})
             .el("span", desc.empty() ? "(ohne Bezeichnung)" : cutTextAtWord(desc, 46, 44), {{"class", "dash-item-text"}})
@@ -180,6 +183,9 @@ void DashboardView::kpiJumpToRow(const std::string& id) {
 void DashboardView::registerRoutes(Router& r) {
     r.onData("click", "dashstatus", [this](const Event&, const EventNode& n, EventResult&) {
         core_.requirements.dashFilterByStatus(*n.get("dashstatus"));
+    });
+    r.onData("click", "dashevidence", [this](const Event&, const EventNode& n, EventResult&) {
+        core_.requirements.dashFilterByEvidence(*n.get("dashevidence"));
     });
     r.onData("click", "dashclause", [this](const Event&, const EventNode& n, EventResult&) {
         core_.requirements.dashJumpToClause(*n.get("dashclause"));

@@ -39,6 +39,7 @@ std::string DataManagement::render() {
     h.close();
     h.el("button", "Übernehmen & neu laden", {{"type", "button"}, {"class", "btn btn-primary"}, {"data-sharedapply", "1"}});
     h.close();
+    h.rawTrusted(backupCardHtml());
     h.close();
     return h.str();
 }
@@ -50,6 +51,21 @@ void DataManagement::registerRoutes(Router& r) {
         else core_.persist.setEditorName(e.value.value_or(""));
     });
     r.onData("click", "pickfolder", [this](const Event&, const EventNode&, EventResult&) { core_.persist.pickFolder(); });
+    r.onData("click", "backuprestore", [this](const Event&, const EventNode& n, EventResult&) {
+        core_.texts.pure();
+        askRestore(*n.get("backuprestore"));
+    });
+    r.onData("click", "backupfolder", [this](const Event&, const EventNode&, EventResult&) {
+        core_.texts.pure();
+        core_.ports.host.invoke("open_backup_folder", "{}", [this](bool ok, const std::string& value) {
+            core_.texts.pure();
+            if (!ok) core_.frame.toast("Ordner konnte nicht geöffnet werden: " + value);
+        });
+    });
+    r.onData("click", "backupreload", [this](const Event&, const EventNode&, EventResult&) {
+        core_.texts.pure();
+        loadBackups();
+    });
     r.onData("click", "sharedapply", [this](const Event&, const EventNode&, EventResult&) {
         core_.persist.applySharedSettings(core_.persist.dataDir(), core_.persist.editorName());
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cctype>
 #include <exception>
 #include <new>
@@ -23,9 +24,10 @@ const std::string* arg(const Args& a, std::string_view key) {
     return it == a.end() ? nullptr : &it->second;
 }
 
-constexpr std::array<std::string_view, 12> kCommands = {
+constexpr std::array<std::string_view, 16> kCommands = {
     "load_db", "save_db", "read_lock", "write_lock", "clear_lock", "os_user", "save_file",
-    "open_attachment_mail", "open_sibling", "keep_unreadable", "keep_copy", "data_path"};
+    "open_attachment_mail", "open_sibling", "keep_unreadable", "keep_copy", "data_path",
+    "list_backups", "read_backup", "keep_backup", "open_backup_folder"};
 
 #ifdef _WIN32
 // "C:x" would be drive-relative on Windows and leave the program folder too.
@@ -50,6 +52,7 @@ constexpr ArgRule kArgRules[] = {
     {"keep_unreadable", "dir", ArgKind::Text}, {"keep_unreadable", "stamp", ArgKind::Text},
     {"keep_copy", "dir", ArgKind::Text}, {"keep_copy", "stamp", ArgKind::Text}, {"keep_copy", "data", ArgKind::Text},
     {"data_path", "dir", ArgKind::Text},
+    {"read_backup", "name", ArgKind::Text}, {"keep_backup", "data", ArgKind::Text},
     {"save_file", "name", ArgKind::Text}, {"save_file", "b64", ArgKind::Text},
     {"open_attachment_mail", "name", ArgKind::Text}, {"open_attachment_mail", "b64", ArgKind::Text},
     {"open_sibling", "name", ArgKind::Text},
@@ -109,6 +112,14 @@ Reply Commands::invoke(std::string_view name, const RawArgs& raw) {
     }
 }
 
+Commands::Commands(const Environment& env, SaveDialog& dialog, Opener& opener, Backups::Clock clock)
+    : env_(env), dialog_(dialog), opener_(opener),
+      backups_(env, clock ? std::move(clock) : Backups::Clock([] {
+          return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count());
+      })) {}
+
 std::optional<fs::path> FolderSaveDialog::chooseSavePath(const std::string& suggestedName, const std::optional<FileFilter>&) {
     return folder_ / pathFromUtf8(sanitiseFileName(suggestedName, "Export"));
 }
@@ -130,6 +141,10 @@ Reply Commands::run(std::string_view name, const Args& a) {
     if (name == "keep_unreadable") return keepUnreadable(a);
     if (name == "keep_copy") return keepCopy(a);
     if (name == "data_path") return dataPath(a);
+    if (name == "list_backups") return listBackups();
+    if (name == "read_backup") return readBackup(a);
+    if (name == "keep_backup") return keepBackup(a);
+    if (name == "open_backup_folder") return openBackupFolder();
     return Reply::fail("Unbekannter Befehl: " + std::string(name));
 }
 
@@ -178,8 +193,39 @@ Reply Commands::saveDb(const Args& a) {
     const fs::path target = *folder / kDataFileName;
     fs::path temp = target;
     temp.replace_extension(".json.tmp");
+    backups_.beforeFirstSave(target);  // the state this start found, kept once
     if (!replaceFileDurably(target, temp, *data, error)) return Reply::fail(error);
+    backups_.afterSave(*data, deferBackups_);  // a failed backup is tried again at the next save; the save stands
     return Reply::none();
+}
+
+Reply Commands::listBackups() { return Reply::ofText(backups_.listJson()); }
+
+Reply Commands::readBackup(const Args& a) {
+    const std::string* name = arg(a, "name");
+    std::string error;
+    auto text = backups_.read(name ? *name : std::string(), error);
+    if (!text) return Reply::fail(error);
+    if (!validUtf8(*text)) return Reply::fail("Die Datei ist kein gültiger UTF-8-Text");
+    return Reply::ofText(std::move(*text));
+}
+
+Reply Commands::keepBackup(const Args& a) {
+    const std::string* data = arg(a, "data");
+    if (!data) return Reply::fail("Argument „data“ fehlt");
+    std::string error;
+    auto name = backups_.keepNow(*data, error);
+    if (!name) return Reply::fail(error);
+    return Reply::ofText(*name);
+}
+
+Reply Commands::openBackupFolder() {
+    const fs::path dir = backups_.folder();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return Reply::fail(fileErrorText(ec, FileOp::Write));
+    if (auto err = opener_.openPath(dir)) return Reply::fail(*err);
+    return Reply::ofBool(true);
 }
 
 Reply Commands::keepUnreadable(const Args& a) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/backups.hpp"
 #include "commands/paths.hpp"
 
 namespace meridal::host {
@@ -82,7 +83,8 @@ private:
 
 class Commands {
 public:
-    Commands(const Environment& env, SaveDialog& dialog, Opener& opener) : env_(env), dialog_(dialog), opener_(opener) {}
+    // `clock`: epoch milliseconds for the backups (the system clock when empty).
+    Commands(const Environment& env, SaveDialog& dialog, Opener& opener, Backups::Clock clock = {});
 
     static bool isCommand(std::string_view name);
     // Checks the argument kinds, runs the command and turns any exception into a German
@@ -104,6 +106,18 @@ public:
     Reply keepCopy(const Args& a);
     // Full path of the data file for `dir` (shown to the user as the save location).
     Reply dataPath(const Args& a);
+    // Automatic backups: the list (JSON text), one backup's text by name, the current state
+    // kept at once (before a restore), the folder opened with the system opener.
+    Reply listBackups();
+    Reply readBackup(const Args& a);
+    Reply keepBackup(const Args& a);
+    Reply openBackupFolder();
+    Backups& backups() { return backups_; }
+    // The window writes a due backup after the save has answered (`writePendingBackup`);
+    // elsewhere it is written within `save_db`.
+    void setDeferredBackups(bool on) { deferBackups_ = on; }
+    bool backupPending() const { return backups_.pending(); }
+    void writePendingBackup() { backups_.writePending(); }
 
     // Data folder of `dir` (blank → application-data folder), created with all parents.
     std::optional<std::filesystem::path> resolveDataFolder(const Args& a, std::string& error) const;
@@ -116,6 +130,8 @@ private:
     const Environment& env_;
     SaveDialog& dialog_;
     Opener& opener_;
+    Backups backups_;
+    bool deferBackups_ = false;
 };
 
 // Helpers with rules of their own, exposed for tests.

@@ -19,7 +19,17 @@
 namespace meridal::host {
 
 Bridge::Bridge(QWidget* window, QWebEnginePage* page, QObject* parent)
-    : QObject(parent), window_(window), page_(page), dialog_(makeSaveDialog(window)), commands_(env_, *dialog_, opener_) {}
+    : QObject(parent), window_(window), page_(page), dialog_(makeSaveDialog(window)), commands_(env_, *dialog_, opener_) {
+    commands_.setDeferredBackups(true);
+}
+
+Bridge::~Bridge() {
+    // A backup taken in but not yet written still reaches its folder when the window closes.
+    try {
+        commands_.writePendingBackup();
+    } catch (...) {
+    }
+}
 
 void Bridge::invoke(int id, const QString& op, const QJsonObject& args) {
     // The channel is injected into every page; only our own document may use the host.
@@ -91,6 +101,14 @@ void Bridge::run(int id, const QString& op, const QJsonObject& args) {
         const Reply r = commands_.invoke(name, raw);
         answer(id, r);
         if (r.ok && name == "save_db") emit dataSaved();
+        // The backup is written once the answer is on its way: the save never waits for it.
+        if (commands_.backupPending())
+            QTimer::singleShot(0, this, [this] {
+                try {
+                    commands_.writePendingBackup();
+                } catch (...) {
+                }
+            });
         return;
     }
     if (auto err = checkArgKinds(name, raw)) {

@@ -22,6 +22,7 @@ class Bridge final : public QObject {
     Q_OBJECT
 public:
     Bridge(QWidget* window, QWebEnginePage* page, QObject* parent = nullptr);
+    ~Bridge() override;
 
     Q_INVOKABLE void invoke(int id, const QString& op, const QJsonObject& args);
 
