@@ -8,7 +8,7 @@ namespace meridal {
 Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this) {
+      dashboard(*this), risk(*this), reports(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -24,6 +24,7 @@ Core::Core(Ports p)
     frame.setView("bia", [this] { return bia.render(); }, true);
     frame.setView("dokumente", [this] { return documents.render(); }, false, [this] { documents.mounted(); });
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
+    frame.setView("reporting", [this] { return reports.renderReporting(); }, false);
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
     frame.addMenuAction("docsadoptall", [this] {
@@ -33,6 +34,9 @@ Core::Core(Ports p)
     schulung.print = [this](std::string title, std::string html) { printReport(*this, title, html); };
     schulung.jumpToDoc = [this](const std::string& file) { documents.jumpTo(file); };
     schulung.logoSvg = std::string(KORVANT_LOGO_SVG);
+    notfall.notfallplanReport = [this] { reports.buildReportByAction("notfallplan"); };
+    for (const auto& card : REPORTING_CARDS())
+        schulung.reports[std::string(card.key)] = [this, key = std::string(card.key)] { reports.buildReportByAction(key); };
     registerRoutes();
 }
 
