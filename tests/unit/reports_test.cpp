@@ -202,6 +202,19 @@ TEST(NormMappings, TablesHoldTheirFigures) {
     }
     EXPECT_EQ(vdsEntries, 328u);
     EXPECT_EQ(vds.size(), 254u);
+    // The requirements' own letters follow this list wherever the obligation figures allow
+    // (tools/catalogue/check_map_itact.py lists the rest).
+    std::map<std::string, std::string> listed;
+    for (const auto& m : DATA_ISO_VDS())
+        for (const auto& id : m.ids) listed[id] += m.letter;
+    int agree = 0;
+    for (const auto& a : anforderungen()) {
+        std::string own = reqArt21Letters(a), want = listed[a.id];
+        std::sort(own.begin(), own.end());
+        std::sort(want.begin(), want.end());
+        agree += own == want;
+    }
+    EXPECT_GE(agree, 239);
 
     EXPECT_EQ(DATA_DSGVO_TOM().size(), 4u);
     EXPECT_EQ(DATA_DSGVO_TOM()[1].letters, "ich");
