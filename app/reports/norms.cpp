@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <unordered_map>
 
 #include "documents/store.hpp"
 #include "registers/catalogue.hpp"
@@ -254,12 +256,13 @@ bool controlHasAppArtifact(const State& s, std::string_view letters) { return ar
 
 std::vector<std::string> isoVdsIdsFor(std::string_view letters) {
     std::vector<std::string> out;
+    std::set<std::string_view> seen;
     for (char l : NIS2_ART21_ORDER) {
         if (letters.find(l) == std::string_view::npos) continue;
         for (const auto& m : DATA_ISO_VDS())
             if (m.letter == l)
                 for (const auto& id : m.ids)
-                    if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+                    if (seen.insert(id).second) out.push_back(id);
     }
     return out;
 }
@@ -354,10 +357,14 @@ std::string isoVdsNachweisHTML(const State& s, std::string_view letters) {
         h.el("span", "—", {{"class", "rep-muted"}});
         return h.str();
     }
+    static const auto byId = [] {
+        std::unordered_map<std::string_view, const Anforderung*> m;
+        for (const auto& x : anforderungen()) m.emplace(x.id, &x);
+        return m;
+    }();
     auto line = [&](const std::string& id) {
-        const Anforderung* a = nullptr;
-        for (const auto& x : anforderungen())
-            if (x.id == id) a = &x;
+        const auto it = byId.find(id);
+        const Anforderung* a = it == byId.end() ? nullptr : it->second;
         const std::string st = textOf(findKey(reportAssess(s, id), "status"));
         const std::string_view mark = st == "Erfüllt" ? "✓" : st == "Teilweise" ? "◑" : "○";
         const std::string_view col = st == "Erfüllt" ? "#0f6b50" : st == "Teilweise" ? "#b7791f" : "#94a3b8";
