@@ -1,5 +1,6 @@
 #pragma once
 // Figures shared by the management report and the management review.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,16 @@ std::vector<std::string> gfRecommendations(const GfFigures& g);
 std::vector<const json::value*> gfTopRisks(State& s);
 std::vector<std::string> reviewDecisions(const GfFigures& g, std::size_t r26Rows, std::size_t auditEntries);
 std::string_view projektStatusLabel(const ReportPlanPhase& p);
+
+class Html;
+// Small pieces the management reports share.
+namespace management_detail {
+std::string n(long v);
+void tableHead(Html& h, std::initializer_list<std::string_view> cols, std::string_view cls = "rep");
+std::string today(const ReportContext& c);
+ReportPlan planOf(ReportContext& c);
+// Numbered list; each lead-in up to " — " in bold.
+void recommendationList(Html& h, const std::vector<std::string>& recs);
+}  // namespace management_detail
 
 }  // namespace meridal
