@@ -10,6 +10,7 @@ namespace meridal {
 
 class Core;
 class Router;
+struct ReportPlan;
 
 class StartView {
 public:
@@ -18,6 +19,8 @@ public:
     std::string renderStart();  // the whole page
     std::string planGanttHTML(const TaskSchedule& sched);
     std::string planNext3HTML(const TaskSchedule& sched);
+    // Progress, phases and chart for the printed reports.
+    ReportPlan reportPlan();
 
     void setStartStatus(const std::string& key, const std::string& value);
     void startStepGo(const std::string& key);

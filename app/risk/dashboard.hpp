@@ -25,7 +25,7 @@ struct DashFrist {
 std::vector<DashFrist> dashFristen(Core& core);
 
 // Fulfilled and assessable controls per norm (ISO/IEC 27001, ISO 22301, ISO/IEC 42001,
-// DSGVO Art. 32 TOM); 0 / 0 until the norm mappings are wired in.
+// DSGVO Art. 32 TOM), from the norm mappings.
 struct NormFigure {
     const char* label;
     int erfuellt = 0, bewertbar = 0;

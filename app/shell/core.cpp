@@ -8,7 +8,7 @@ namespace meridal {
 Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this), start(*this) {
+      dashboard(*this), risk(*this), start(*this), reports(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -25,6 +25,7 @@ Core::Core(Ports p)
     frame.setView("dokumente", [this] { return documents.render(); }, false, [this] { documents.mounted(); });
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
     frame.setView("start", [this] { return start.renderStart(); }, true);
+    frame.setView("reporting", [this] { return reports.renderReporting(); }, false);
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
     frame.addMenuAction("docsadoptall", [this] {
@@ -34,6 +35,10 @@ Core::Core(Ports p)
     schulung.print = [this](std::string title, std::string html) { printReport(*this, title, html); };
     schulung.jumpToDoc = [this](const std::string& file) { documents.jumpTo(file); };
     schulung.logoSvg = std::string(KORVANT_LOGO_SVG);
+    notfall.notfallplanReport = [this] { reports.buildReportByAction("notfallplan"); };
+    reports.providers.plan = [this](State&) { return start.reportPlan(); };
+    for (const auto& card : REPORTING_CARDS())
+        schulung.reports[std::string(card.key)] = [this, key = std::string(card.key)] { reports.buildReportByAction(key); };
     registerRoutes();
 }
 

@@ -11,6 +11,7 @@
 #include "plan/view.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
+#include "reports/view.hpp"
 #include "requirements/view.hpp"
 #include "risk/cockpit.hpp"
 #include "risk/dashboard.hpp"
@@ -54,6 +55,7 @@ public:
     DashboardView dashboard;
     RiskView risk;
     StartView start;
+    ReportsView reports;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

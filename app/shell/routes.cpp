@@ -43,6 +43,7 @@ void Core::registerRoutes() {
     dashboard.registerRoutes(router);
     risk.registerRoutes(router);
     start.registerRoutes(router);
+    reports.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }
