@@ -6,6 +6,7 @@
 #include "reports/reports.hpp"
 #include "reports/shell.hpp"
 #include "requirements/assessment.hpp"
+#include "requirements/evidence.hpp"
 #include "requirements/itact.hpp"
 #include "shell/html.hpp"
 #include "shell/text.hpp"
@@ -60,12 +61,62 @@ void groupTable(Html& h, std::string_view firstCol, const std::map<std::string, 
     h.close().close();
 }
 
-std::string linkedEvidenceCell(State& s, const Anforderung& a) {
+// "läuft ab in n Tagen": the card's badge without its subject.
+std::string soonText(const EvidenceValidity& v) { return evidenceBadgeText(v).substr(std::string_view("Nachweis ").size()); }
+
+// The evidence's validity date as the reports print it; expired ones stand out.
+void evidenceDateLine(Html& h, const EvidenceValidity& v) {
+    if (v.kind == EvidenceKind::None) return;
+    h.el("br", "");
+    const std::string line = "Nachweis gültig bis " + v.text;
+    if (v.kind == EvidenceKind::Expired) h.el("strong", line + " – abgelaufen", {{"class", "rep-nodoc"}});
+    else if (v.kind == EvidenceKind::Soon) h.el("strong", line + " – " + soonText(v), {{"class", "rep-soon"}});
+    else h.text(line);
+}
+
+std::string linkedEvidenceCell(State& s, const Anforderung& a, const LocalTime& now) {
     const std::string t = linkedEvidenceText(s, a);
+    const auto v = evidenceValidity(s, a.id, now.nowMs, now.utcOffsetMinutes);
     Html h;
-    if (t.empty()) h.el("span", "—", {{"class", "rep-muted"}});
-    else h.text(t);
+    if (t.empty() && v.kind == EvidenceKind::None) h.el("span", "—", {{"class", "rep-muted"}});
+    else h.text(t.empty() ? "—" : t);
+    evidenceDateLine(h, v);
     return h.str();
+}
+
+// Requirements whose evidence carries a validity date: expired first, then by date.
+void evidenceDatesSection(Html& h, State& s, const LocalTime& now) {
+    struct Row {
+        const Anforderung* a;
+        EvidenceValidity v;
+    };
+    std::vector<Row> rows;
+    for (const auto& a : anforderungen()) {
+        auto v = evidenceValidity(s, a.id, now.nowMs, now.utcOffsetMinutes);
+        if (v.kind != EvidenceKind::None) rows.push_back({&a, std::move(v)});
+    }
+    if (rows.empty()) return;
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) { return x.v.days < y.v.days; });
+    int expired = 0;
+    for (const auto& r : rows) expired += r.v.kind == EvidenceKind::Expired;
+    h.rawTrusted(repSecTitle("Befristete Nachweise"));
+    h.open("div", {{"class", "rep-note"}})
+        .el("strong", std::to_string(rows.size()) + " Nachweis(e) mit Gültigkeitsdatum")
+        .text(" · davon " + std::to_string(expired) + " abgelaufen.")
+        .close();
+    h.open("table", {{"class", "rep"}}).open("thead").open("tr");
+    h.el("th", "Klausel", {{"style", "width:78px"}}).el("th", "Anforderung").el("th", "Status", {{"style", "width:78px"}});
+    h.el("th", "Gültig bis", {{"style", "width:84px"}}).el("th", "Zustand", {{"style", "width:150px"}});
+    h.close().close().open("tbody");
+    for (const auto& r : rows) {
+        h.open("tr").el("td", clauseLabel(*r.a), {{"class", "kls"}}).el("td", nwShortText(*r.a));
+        h.el("td", reportStatus(s, r.a->id)).el("td", r.v.text);
+        if (r.v.kind == EvidenceKind::Expired) h.el("td", "abgelaufen", {{"class", "rep-nodoc"}});
+        else if (r.v.kind == EvidenceKind::Soon) h.el("td", soonText(r.v), {{"class", "rep-soon"}});
+        else h.el("td", "gültig");
+        h.close();
+    }
+    h.close().close();
 }
 
 }  // namespace
@@ -166,6 +217,7 @@ ReportDoc buildComplianceReport(ReportContext& c) {
         h.close();
     }
     h.close().close();
+    evidenceDatesSection(h, s, c.now);
     h.rawTrusted(repFootHTML(title, c.now));
     h.close();
     return {reportPrintTitle("Compliance-Report", c.now.nowMs), h.str()};
@@ -199,7 +251,7 @@ ReportDoc buildSoAReport(ReportContext& c) {
             const bool na = sv == "N.A.";
             h.open("tr").el("td", clauseLabel(*a), {{"class", "kls"}}).el("td", soaShortText(*a)).el("td", a->verbindlichkeit);
             h.open("td").el("span", na ? "Nein" : "Ja", {{"class", na ? "nein" : "ja"}}).close();
-            h.el("td", sv).open("td").rawTrusted(linkedEvidenceCell(s, *a)).close();
+            h.el("td", sv).open("td").rawTrusted(linkedEvidenceCell(s, *a, c.now)).close();
             h.close();
         }
         h.close().close().close();
@@ -252,7 +304,7 @@ ReportDoc buildNachweisReport(ReportContext& c) {
         h.el("td", clauseLabel(*a), {{"class", "kls"}}).el("td", nwShortText(*a)).el("td", reportStatus(s, a->id));
         if (nwHasNachweis(reportAssess(s, a->id))) h.el("td", "Ja", {{"class", "rep-doc"}});
         else h.el("td", "Nein — nicht dokumentiert", {{"class", "rep-nodoc"}});
-        h.open("td").rawTrusted(linkedEvidenceCell(s, *a)).close();
+        h.open("td").rawTrusted(linkedEvidenceCell(s, *a, c.now)).close();
         h.close();
     }
     h.close().close();

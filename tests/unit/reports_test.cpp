@@ -106,6 +106,27 @@ TEST(RequirementReports, EvidenceCellAndPresence) {
                   (withDocs->dokumente.size() > 3 ? "; " + withDocs->dokumente[3] : "") + ", 2 Bild(er), 1 Link(s)");
 }
 
+TEST(RequirementReports, EvidenceValidityDatesArePrintedAndExpiredOnesMarked) {
+    State s = emptyState();
+    const auto& list = anforderungen();
+    // The context's clock: 15.12.2025 local.
+    getAssess(s, list[0].id)["evGueltigBis"] = "14.12.2025";
+    getAssess(s, list[1].id)["evGueltigBis"] = "20.12.2025";
+    getAssess(s, list[2].id)["evGueltigBis"] = "31.12.2027";
+    const std::string compliance = build(s, buildComplianceReport).html;
+    EXPECT_TRUE(has(compliance, "Befristete Nachweise"));
+    EXPECT_TRUE(has(compliance, "3 Nachweis(e) mit Gültigkeitsdatum"));
+    EXPECT_TRUE(has(compliance, " · davon 1 abgelaufen."));
+    EXPECT_LT(compliance.find("14.12.2025"), compliance.find("20.12.2025")) << "expired first";
+    EXPECT_TRUE(has(compliance, "läuft ab in 5 Tagen"));
+    const std::string nachweis = build(s, buildNachweisReport).html;
+    EXPECT_TRUE(has(nachweis, "Nachweis gültig bis 14.12.2025 – abgelaufen"));
+    EXPECT_TRUE(has(nachweis, "Nachweis gültig bis 31.12.2027"));
+
+    State plain = emptyState();
+    EXPECT_FALSE(has(build(plain, buildComplianceReport).html, "Befristete Nachweise")) << "no dates, no section";
+}
+
 TEST(RequirementReports, ChaptersNumericWithTheAnnexLast) {
     const auto order = reportChapterOrder();
     ASSERT_GE(order.size(), 3u);
