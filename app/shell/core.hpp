@@ -17,6 +17,10 @@
 #include "shell/frame.hpp"
 #include "state/audit.hpp"
 #include "state/data_management.hpp"
+#include "state/edit_lock.hpp"
+#include "state/encryption.hpp"
+#include "state/file_mode.hpp"
+#include "state/transfer.hpp"
 #include "state/part_texts.hpp"
 #include "state/persistence.hpp"
 #include "state/state.hpp"
@@ -42,6 +46,10 @@ public:
     Undo undo;
     Audit audit;
     DataManagement dataManagement;
+    Encryption enc;
+    Transfer transfer;
+    EditLock lock;
+    FileMode fsa;
     RequirementsView requirements;
     RegistersView registers;
     NotfallView notfall;
@@ -55,7 +63,8 @@ public:
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();
-    void init();
+    // `unlocked`: the decrypted text of the stored envelope (from the unlock gate).
+    void init(std::optional<std::string> unlocked = std::nullopt);
     EventResult onEvent(std::string_view eventJson);
     EventResult onEvent(const Event& e);
     // Window closing / page unload. True when a save is on its way to the host.
