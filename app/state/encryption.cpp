@@ -86,7 +86,8 @@ void Encryption::encWrap(std::string_view plain, TextDone done) {
     e.iter = iter_;
     e.salt = salt_;
     e.iv = core_.ports.crypto.randomBytes(12);
-    core_.ports.crypto.encrypt(key_, e.iv, plain, [e = std::move(e), done](std::optional<std::string> ct) mutable {
+    const std::string iv = e.iv;  // the envelope moves into the callback before the call reads its IV
+    core_.ports.crypto.encrypt(key_, iv, plain, [e = std::move(e), done](std::optional<std::string> ct) mutable {
         if (!ct) return done(std::nullopt);
         e.ct = std::move(*ct);
         done(envelopeText(e));
@@ -154,9 +155,9 @@ void Encryption::unlockAttempt() {
         active_ = true;
         core_.persist.encryptionActive = true;
         gateEnvelope_.reset();
-        closeDialog();
         auto then = std::move(gateThen_);
         gateThen_ = nullptr;
+        closeDialog();
         if (then) then(std::move(plain));
     });
 }

@@ -172,7 +172,18 @@ bool Transfer::_applyImportPayload(json::value payload) {
         if (fits) taken[k] = std::move(kv.value());
     }
     core_.undo.pushUndo();
+    const bool newTrail = taken.contains("auditLog");
+    json::array trail = newTrail ? core_.state.list("auditLog") : json::array();
     loadState(core_.state, toJson(taken), core_.localTime());
+    if (newTrail) {
+        // The file's trail comes in, but what happened here since (a reset before the import) stays.
+        auto& log = core_.state.list("auditLog");
+        std::string newest;
+        for (const auto& e : log)
+            if (e.is_object()) newest = std::max(newest, textOf(findKey(e.get_object(), "ts")));
+        for (auto& e : trail)
+            if (e.is_object() && textOf(findKey(e.get_object(), "ts")) > newest) log.push_back(std::move(e));
+    }
     core_.texts.touchAll();
     core_.audit.audit("System", "Stand importiert", "Gesamtstand aus Datei übernommen");
     core_.persist.saveState();

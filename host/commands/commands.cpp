@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/base64.hpp"
+#include "requirements/names.hpp"
 #include "shell/text.hpp"
 
 namespace fs = std::filesystem;
@@ -181,16 +182,13 @@ bool isSharedFolderArg(const Args& a) {
     return it != a.end() && !trim(it->second).empty();
 }
 
-// The owner as part of a file name: ASCII letters and digits, others as "_".
+// The owner as part of a file name: "Erika Müller" → "erika-mueller".
 std::string fileNamePart(std::string_view owner) {
-    std::string out;
-    for (unsigned char c : owner) {
-        const bool keep = c < 128 && (std::isalnum(c) || c == '-');
-        if (keep) out += char(c);
-        else if (!out.empty() && out.back() != '_') out += '_';
-        if (out.size() >= 40) break;
-    }
-    while (!out.empty() && out.back() == '_') out.pop_back();
+    std::string out = meridal::normName(owner);
+    for (auto& c : out)
+        if (c == ' ') c = '-';
+    if (out.size() > 40) out.resize(40);
+    while (!out.empty() && out.back() == '-') out.pop_back();
     return out.empty() ? std::string("unbekannt") : out;
 }
 
