@@ -6,7 +6,8 @@ import { createCipheriv, createDecipheriv, pbkdf2Sync, randomBytes } from 'node:
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
 import { test } from 'node:test';
-import { openAppPage, waitFor } from './harness.mjs';
+import { pathToFileURL } from 'node:url';
+import { openAppPage, pageFile, waitFor } from './harness.mjs';
 
 const KEY = 'vds10100_standalone_v1';
 const REQ = 'VdS10100-4.2-01';
@@ -30,18 +31,31 @@ function nodeEncrypt(plain, password, iter) {
   return JSON.stringify({ enc: 'vds-aes-gcm-1', kdf: 'PBKDF2-SHA256', iter, salt: salt.toString('base64'), iv: iv.toString('base64'), ct: ct.toString('base64') });
 }
 
+// A new page whose storage copy starts as `stored` (seeded once: a reload keeps what the page wrote).
+async function openSeeded(context, stored) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1320, height: 880 });
+  await page.evaluateOnNewDocument((key, value) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.clear();
+    if (value !== null) localStorage.setItem(key, value);
+  }, KEY, stored);
+  await page.goto(pathToFileURL(pageFile).href);
+  return page;
+}
+
 const stored = (page) => page.evaluate((k) => localStorage.getItem(k), KEY);
 const ready = (page) => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
 const unlockShown = (page) => page.waitForFunction(() => document.querySelector('#encRoot').textContent.includes('Daten entsperren'), { timeout: 20000 });
 
 test('enable, reload, unlock; envelopes interoperate with Node crypto both ways', async () => {
   const app = await openAppPage();
-  const { page } = app;
+  await app.page.close();
   try {
     const record = { assessments: { [REQ]: { status: 'Erfüllt', kommentar: 'streng vertraulich äöü' } },
       settings: { kunde: { organisation: 'Verschlüsselt GmbH' } } };
-    await page.evaluate((k, r) => { localStorage.clear(); localStorage.setItem(k, r); }, KEY, JSON.stringify(record));
-    await page.reload();
+    let page = await openSeeded(app.context, JSON.stringify(record));
     await ready(page);
     await page.click('#menuBtn');
     await page.click('[data-menu="datenverwaltung"]');
@@ -58,6 +72,7 @@ test('enable, reload, unlock; envelopes interoperate with Node crypto both ways'
     await page.click('[data-encact="enable"]');
     await page.waitForFunction(() => document.querySelector('#toast').textContent.startsWith('Verschlüsselung aktiviert'));
     assert.match(await page.$eval('#hdrStoreMode', (el) => el.textContent), /🔒 verschlüsselt/);
+    await waitFor(async () => (await stored(page)).startsWith('{"enc"'), 5000, 'Umschlag gespeichert');
     const envelope = await stored(page);
     assert.ok(envelope.startsWith('{"enc":"vds-aes-gcm-1","kdf":"PBKDF2-SHA256","iter":210000,"salt":"'), envelope.slice(0, 80));
     assert.ok(!envelope.includes(REQ) && !envelope.includes('vertraulich'));
@@ -66,24 +81,27 @@ test('enable, reload, unlock; envelopes interoperate with Node crypto both ways'
 
     await page.reload();
     await unlockShown(page);
+    // The unload may still have written a newer envelope of the same record.
+    const locked = await stored(page);
+    assert.equal(JSON.parse(nodeDecrypt(locked, 'korrekt-pferd')).assessments[REQ].kommentar, 'streng vertraulich äöü');
     await page.screenshot({ path: join(shots, 'meridal-enc-unlock.png') });
     await page.type('#encPw0', 'falsches-pferd');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => !document.querySelector('#encUnlockError').classList.contains('is-hidden'));
     await page.waitForFunction(() => document.querySelector('#encUnlockBtn').textContent === 'Entsperren');
     assert.equal(await page.$eval('#encPw0', (el) => el.value), '');
-    assert.equal(await stored(page), envelope, 'nothing written after a wrong password');
+    assert.equal(await stored(page), locked, 'nothing written after a wrong password');
     await page.screenshot({ path: join(shots, 'meridal-enc-wrong.png') });
     await page.type('#encPw0', 'korrekt-pferd');
     await page.click('[data-encact="unlock"]');
     await ready(page);
     assert.equal(await page.$eval('#hdrOrg', (el) => el.textContent), 'Mandant: Verschlüsselt GmbH');
-    assert.equal(await stored(page), envelope);
+    assert.ok((await stored(page)).startsWith('{"enc"'));
 
     // Written by Node with another iteration count: unlocks in the page.
     const fromNode = nodeEncrypt(JSON.stringify({ settings: { kunde: { organisation: 'Aus Node AG' } } }), 'node-pass-1', 100000);
-    await page.evaluate((k, v) => localStorage.setItem(k, v), KEY, fromNode);
-    await page.reload();
+    await page.close();
+    page = await openSeeded(app.context, fromNode);
     await unlockShown(page);
     await page.type('#encPw0', 'node-pass-1');
     await page.keyboard.press('Enter');
@@ -107,11 +125,14 @@ test('enable, reload, unlock; envelopes interoperate with Node crypto both ways'
 
 test('the first-run offer appears once per record', async () => {
   const app = await openAppPage();
-  const { page } = app;
+  await app.page.close();
   try {
-    await page.evaluateOnNewDocument(() => { window.meridalSkipEncOffer = false; });
-    await page.evaluate((k) => localStorage.removeItem(k), KEY);
-    await page.reload();
+    const page = await app.context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.meridalSkipEncOffer = false;
+      if (!sessionStorage.getItem('seeded')) { sessionStorage.setItem('seeded', '1'); localStorage.clear(); }
+    });
+    await page.goto(pathToFileURL(pageFile).href);
     await page.waitForFunction(() => document.querySelector('#encRoot').textContent.includes('Daten lokal verschlüsseln?'));
     await page.screenshot({ path: join(shots, 'meridal-enc-offer.png') });
     await page.click('[data-encact="skip"]');

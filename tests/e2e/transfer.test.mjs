@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { openAppPage, sleep, tempDir, waitFor } from './harness.mjs';
+import { pathToFileURL } from 'node:url';
+import { openAppPage, pageFile, sleep, tempDir, waitFor } from './harness.mjs';
 
 const KEY = 'vds10100_standalone_v1';
 
@@ -76,11 +77,20 @@ async function openData(page) {
 test('export → reset → import restores every kind of data plus the two entries', async () => {
   const downloads = tempDir('meridal-transfer-');
   const app = await openAppPage({ downloadPath: downloads });
-  const { page } = app;
+  let page = app.page;
   try {
     for (const seed of [3, 17, 2026]) {
-      await page.evaluate((key, rec) => { localStorage.clear(); localStorage.setItem(key, rec); }, KEY, JSON.stringify(randomRecord(seed)));
-      await page.reload();
+      // A fresh page per record: a reload would first save the old one over the seed.
+      await page.close();
+      page = await app.context.newPage();
+      await page.setViewport({ width: 1320, height: 880 });
+      await page.evaluateOnNewDocument((key, rec) => {
+        if (sessionStorage.getItem('seeded')) return;
+        sessionStorage.setItem('seeded', '1');
+        localStorage.clear();
+        localStorage.setItem(key, rec);
+      }, KEY, JSON.stringify(randomRecord(seed)));
+      await page.goto(pathToFileURL(pageFile).href);
       await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
       await openData(page);
       const first = await exportNow(page, downloads);

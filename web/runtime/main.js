@@ -40,6 +40,7 @@ const api = {
   hostReplyText: (id, ok, units, error) => enter(() => core.hostReplyText(id, ok, units, error)),
   timerFired: (id) => enter(() => core.timerFired(id)),
   asyncReply: (id, ok, payload) => enter(() => core.asyncReply(id, ok, payload)),
+  cryptoReply: (id, length) => enter(() => core.cryptoReply(id, length)),
   flush: () => enter(() => core.flush()),
   start: () => enter(() => core.start()),
 };
