@@ -136,6 +136,21 @@ bool Core::benchmarkSave() {
     return persist.persistState();
 }
 
+void Core::benchmarkEncrypt(const std::string& password) { enc.benchmarkKey(password, [] {}); }
+
+void Core::benchmarkUnlock(std::string envelope, const std::string& password) {
+    benchUnlocked_ = false;
+    auto env = parseEnvelope(envelope);
+    if (!env) return;
+    enc.unwrapWithPassword(password, *env, [this](std::optional<std::string> plain, int key) {
+        if (key) ports.crypto.dropKey(key);
+        if (!plain) return;
+        loadState(state, *plain, localTime());
+        texts.touchAll();
+        benchUnlocked_ = true;
+    });
+}
+
 std::size_t Core::benchmarkUndo(int steps) {
     auto& a = state.field("assessments");
     for (int i = 0; i < steps; ++i, ++benchSteps_) {

@@ -83,12 +83,19 @@ public:
     // Each step is a real change (one requirement's comment), recorded like a user's edit; the
     // page calls it once per step, so that each step is an entry of its own like a click.
     std::size_t benchmarkUndo(int steps);
+    // Encryption on with a key from `password`; the page polls benchmarkEncrypted().
+    void benchmarkEncrypt(const std::string& password);
+    bool benchmarkEncrypted() const { return enc.active(); }
+    // The unlock path: derive, decrypt and load `envelope`; the page polls benchmarkUnlocked().
+    void benchmarkUnlock(std::string envelope, const std::string& password);
+    bool benchmarkUnlocked() const { return benchUnlocked_; }
 
 private:
     void registerRoutes();
     bool initialised_ = false;
     int benchSaves_ = 0;
     int benchSteps_ = 0;
+    bool benchUnlocked_ = false;
 };
 
 }  // namespace meridal

@@ -44,7 +44,7 @@ std::optional<Envelope> parseEnvelope(std::string_view text) {
 
 std::string envelopeText(const Envelope& e) {
     std::string out;
-    out.reserve(e.ct.size() / 3 * 4 + 160);
+    out.reserve((e.ct.size() + 2) / 3 * 4 + 160);
     out += R"({"enc":")";
     out += ENVELOPE_FORMAT;
     out += R"(","kdf":")";
@@ -54,7 +54,7 @@ std::string envelopeText(const Envelope& e) {
     out += R"(,"salt":")" + base64Encode(e.salt);
     out += R"(","iv":")" + base64Encode(e.iv);
     out += R"(","ct":")";
-    out += base64Encode(e.ct);
+    base64Append(out, e.ct);
     out += "\"}";
     return out;
 }
@@ -217,6 +217,12 @@ void Encryption::newKey(std::function<void()> done) {
         core_.persist.encryptionActive = true;
         done();
     });
+}
+
+void Encryption::benchmarkKey(const std::string& password, std::function<void()> done) {
+    pw_[0] = pw_[1] = password;
+    newKey(std::move(done));
+    clearPasswords();
 }
 
 void Encryption::encEnable() {

@@ -58,6 +58,8 @@ public:
     void askPassword(std::string message, std::function<void(std::optional<std::string>)> done);
 
     void registerRoutes(Router& r);
+    // The benchmark page: a key from `password` as enabling makes it, without the dialog.
+    void benchmarkKey(const std::string& password, std::function<void()> done);
 
 private:
     enum class Dialog { None, Unlock, Manage, Offer, Password };

@@ -71,6 +71,22 @@ TEST(Encryption, EnvelopeDetection) {
     EXPECT_EQ(textOf(findKey(s.settings(), "search")), "x");
 }
 
+TEST(Encryption, Base64FollowsRfc4648) {
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},  {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+                                                           {"foobar", "Zm9vYmFy"}};
+    for (const auto& [plain, encoded] : vectors) {
+        EXPECT_EQ(base64Encode(plain), encoded);
+        EXPECT_EQ(base64Decode(encoded), std::string(plain));
+    }
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += char(i * 37);
+    std::string out = "x";
+    base64Append(out, bytes);
+    EXPECT_EQ(out.substr(1), base64Encode(bytes));
+    EXPECT_EQ(base64Decode(out.substr(1)), bytes);
+}
+
 TEST(Encryption, PasswordValidationInItsOrder) {
     TestApp t;
     Core& c = t.boot();

@@ -230,9 +230,11 @@ export function createRuntime(getCore) {
     host.invoke(op, args).then((v) => done(true, v), (e) => done(false, String((e && e.message) || e)));
   };
   return {
+    benchStoresOff(off) { benchNoWrite = !!off; },
     benchWithoutStorage(fn) {
+      const before = benchNoWrite;
       benchNoWrite = true;
-      try { return fn(); } finally { benchNoWrite = false; }
+      try { return fn(); } finally { benchNoWrite = before; }
     },
     applyPatch(view) { applyPatch(decoder.decode(view)); },
     measureHeight(sel) {

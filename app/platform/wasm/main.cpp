@@ -565,6 +565,16 @@ bool benchSave() {
     PatchOnReturn p;
     return core->core.benchmarkSave();
 }
+void benchEncrypt(const std::string& password) {
+    PatchOnReturn p;
+    core->core.benchmarkEncrypt(password);
+}
+bool benchEncrypted() { return core && core->core.benchmarkEncrypted(); }
+void benchUnlock(int units, const std::string& password) {
+    PatchOnReturn p;
+    core->core.benchmarkUnlock(takeText(0, units), password);
+}
+bool benchUnlocked() { return core && core->core.benchmarkUnlocked(); }
 double benchUndo(int steps) {
     PatchOnReturn p;
     return double(core->core.benchmarkUndo(steps));
@@ -587,4 +597,8 @@ EMSCRIPTEN_BINDINGS(meridal_core) {
     emscripten::function("benchLoad", &meridal::benchLoad);
     emscripten::function("benchSave", &meridal::benchSave);
     emscripten::function("benchUndo", &meridal::benchUndo);
+    emscripten::function("benchEncrypt", &meridal::benchEncrypt);
+    emscripten::function("benchEncrypted", &meridal::benchEncrypted);
+    emscripten::function("benchUnlock", &meridal::benchUnlock);
+    emscripten::function("benchUnlocked", &meridal::benchUnlocked);
 }
