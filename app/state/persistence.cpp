@@ -101,7 +101,11 @@ bool Persistence::persistState() {
     ++encrypting_;
     core_.enc.encWrap(*text, [this, seq](std::optional<std::string> envelope) {
         --encrypting_;
-        if (seq < writtenSeq_) return;
+        if (seq < writtenSeq_) {
+            // A newer save already went out; with the last encryption done it stands as saved.
+            if (encrypting_ == 0 && shown_ == SaveMode::Saving && !scheduled_) setSaveIndicator(SaveMode::Saved);
+            return;
+        }
         if (!envelope) {
             core_.frame.toast("Verschlüsselung fehlgeschlagen");
             refused_ = true;
@@ -309,6 +313,8 @@ void Persistence::setSaveIndicator(SaveMode mode) {
     if (mode == SaveMode::Saved && (core_.inHost() || fileMode.connected) && unconfirmed_)
         mode = problem_.empty() ? SaveMode::Saving : SaveMode::Error;
     if (mode == SaveMode::Saved && refused_) mode = SaveMode::Error;
+    // An encryption still running has written nothing yet.
+    if (mode == SaveMode::Saved && encrypting_ > 0) mode = SaveMode::Saving;
     show(mode);
 }
 

@@ -218,10 +218,13 @@ TEST(Encryption, TheNewestSnapshotWinsWhatEverFinishesLast) {
     }
     ASSERT_EQ(t.crypto.pendingEncrypts.size(), 2u);
     EXPECT_EQ(c.persist.fileState(), Persistence::FileState::Pending);
+    c.persist.setSaveIndicator(SaveMode::Saved);
+    EXPECT_EQ(t.dom.text["#saveIndicator"], "Speichert…");  // nothing is written yet
     t.crypto.pendingEncrypts[1]();
     const std::string newest = t.storedRecord();
     t.crypto.pendingEncrypts[0]();  // the older one finishes last and is dropped
     EXPECT_EQ(t.storedRecord(), newest);
+    EXPECT_EQ(t.dom.text["#saveIndicator"].rfind("Gespeichert ✓", 0), 0u);
     EXPECT_EQ(c.persist.fileState(), Persistence::FileState::Written);
 
     TestApp reader;
@@ -230,6 +233,30 @@ TEST(Encryption, TheNewestSnapshotWinsWhatEverFinishesLast) {
     typePw(reader, "0", "korrekt-pferd");
     click(reader, "encact", "unlock");
     EXPECT_EQ(textOf(findKey(reader.core->state.settings(), "search")), "neuer");
+}
+
+TEST(Encryption, ChangingThePasswordReencryptsAtOnceWithANewSalt) {
+    TestApp t;
+    enableWith(t, "altes-passwort");
+    const std::string before = t.storedRecord();
+    t.core->enc.encOpen();
+    EXPECT_NE(t.dom.html["encRoot"].find("Passwort ändern – neues Master-Passwort"), std::string::npos);
+    typePw(t, "0", "neues-passwort");
+    typePw(t, "1", "neues-passwort");
+    click(t, "encact", "change");
+    EXPECT_EQ(t.toast(), "Master-Passwort geändert");
+    EXPECT_EQ(t.dom.html["encRoot"], "");
+    EXPECT_NE(parsed(t.storedRecord()).at("salt"), parsed(before).at("salt"));
+
+    // Only the new password opens what is stored now.
+    for (const char* pw : {"altes-passwort", "neues-passwort"}) {
+        TestApp reader;
+        reader.storage.items[STORAGE_KEY] = t.storedRecord();
+        reader.boot();
+        typePw(reader, "0", pw);
+        click(reader, "encact", "unlock");
+        EXPECT_EQ(reader.core->initialised(), std::string(pw) == "neues-passwort") << pw;
+    }
 }
 
 TEST(Encryption, AFailedEncryptionWritesNothingAndSaysSo) {
