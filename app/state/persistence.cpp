@@ -617,12 +617,16 @@ void Persistence::applySharedSettings(const std::string& dir, const std::string&
             } else {
                 mark_ = {dir, std::string(), std::string(), std::string(), false};
             }
-            loadFromStorage();
-            core_.refreshAfterStateChange();
-            updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
-            updateStoreMode();
-            core_.lock.acquireLockFlow();
-            core_.frame.toast("Gemeinsamer Ordner übernommen");
+            // An encrypted file in the new folder is opened with its password before it is taken over.
+            core_.enc.encGateThen(bootText_, [this, gen](std::optional<std::string> plain) {
+                if (gen != generation_) return;
+                loadFromStorage(std::move(plain));
+                core_.refreshAfterStateChange();
+                updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
+                updateStoreMode();
+                core_.lock.acquireLockFlow();
+                core_.frame.toast("Gemeinsamer Ordner übernommen");
+            });
         });
 }
 

@@ -311,3 +311,32 @@ TEST(Encryption, TheFirstRunOfferShowsOncePerRecord) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Encryption, AnEncryptedFileInANewSharedFolderIsUnlockedBeforeItIsTakenOver) {
+    TestApp first;
+    enableWith(first, "team-passwort");
+    const std::string envelope = first.storedRecord();
+
+    TestApp t(true);
+    t.host.responder = [&](const std::string& op, const std::string& args) -> std::pair<bool, std::string> {
+        if (op == "load_db")
+            return {true, textOf(findKey(json::parse(args).as_object(), "dir")) == "/team" ? json::serialize(json::value(envelope)) : "null"};
+        return {true, "null"};
+    };
+    Core& c = t.boot();
+    c.persist.applySharedSettings("/team", "Erika");
+    EXPECT_NE(t.dom.html["encRoot"].find("Daten entsperren"), std::string::npos);
+    EXPECT_FALSE(c.state.field("assessments").contains(kReqId));
+    typePw(t, "0", "team-passwort");
+    click(t, "encact", "unlock");
+    EXPECT_TRUE(c.state.field("assessments").contains(kReqId));
+    EXPECT_EQ(t.toast(), "Gemeinsamer Ordner übernommen");
+    c.persist.saveState();
+    t.timers.flushFrames();
+    const auto saves = t.host.callsOf("save_db");
+    ASSERT_FALSE(saves.empty());
+    EXPECT_TRUE(encIsEnvelope(*saves.back()->text));
+    EXPECT_EQ(saves.back()->text->find(kReqId), std::string::npos);
+}
+}  // namespace
