@@ -84,12 +84,27 @@ void EditLock::clearLockFile() {
     core_.ports.host.invoke("clear_lock", argsFor(core_.persist.dataDir()), [](bool, const std::string&) {});
 }
 
+bool EditLock::leftByThisDevice(const json::object& rec) const {
+    // This device's previous start, whose release did not reach the file (drive offline, crash):
+    // the web view's storage belongs to one running program at a time, so that holder is gone.
+    const auto mark = core_.ports.storage.get(LOCKMARK_KEY);
+    if (!mark) return false;
+    json::error_code ec;
+    const json::value v = json::parse(*mark, ec);
+    if (ec || !v.is_object()) return false;
+    const std::string id = textOf(findKey(rec, "clientId"));
+    return !id.empty() && textOf(findKey(v.get_object(), "clientId")) == id &&
+           textOf(findKey(v.get_object(), "dir")) == core_.persist.dataDir();
+}
+
 void EditLock::acquireLockFlow() {
     if (!lockEnabled()) return;
     auto acquire = [this] {
         readLockFile([this](std::optional<json::object> rec) {
-            if (rec && fresh(*rec) && textOf(findKey(*rec, "clientId")) != LOCK.clientId) enterReadOnly(*rec);
-            else takeLock();
+            if (rec && fresh(*rec) && textOf(findKey(*rec, "clientId")) != LOCK.clientId && !leftByThisDevice(*rec))
+                enterReadOnly(*rec);
+            else
+                takeLock();
         });
     };
     if (osUserAsked_) return acquire();
@@ -110,6 +125,7 @@ void EditLock::takeLock() {
     LOCK.readOnly = false;
     core_.persist.readOnly = false;
     LOCK.since = core_.ports.clock.nowMs();
+    core_.ports.storage.set(LOCKMARK_KEY, json::serialize(json::object{{"dir", core_.persist.dataDir()}, {"clientId", LOCK.clientId}}));
     writeLockFile(record(LOCK.since));
     startHeartbeat();
     hideBanner();

@@ -13,6 +13,9 @@ namespace meridal {
 class Core;
 class Router;
 
+// Device-local: the lock this device last took (folder and clientId), never in the record.
+inline constexpr const char* LOCKMARK_KEY = "vds10100_lockmark";
+
 struct LockState {
     int heartbeatMs = 30000;
     int staleMs = 120000;
@@ -57,6 +60,7 @@ private:
     void showBanner(const json::object& record);
     void hideBanner();
     json::object record(std::int64_t beat) const;
+    bool leftByThisDevice(const json::object& record) const;
 
     Core& core_;
     LockState LOCK;

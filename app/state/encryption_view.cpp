@@ -105,7 +105,8 @@ void Encryption::render() {
             h.el("p", "Möchten Sie Ihre Daten lokal verschlüsseln (Data at Rest, AES-256)? Empfohlen für sensible "
                       "Compliance-Daten. Die Verschlüsselung erfolgt mit einem Master-Passwort direkt auf diesem Gerät — es "
                       "werden keine Daten übertragen.");
-            h.el("p", "Sie können dies jederzeit später im Menü (☰) unter „Daten-Verschlüsselung“ aktivieren.", {{"class", "hint"}});
+            // The menu has no entry of that name: the hint names the view that holds the card.
+            h.el("p", "Sie können dies jederzeit später im Menü (☰) unter „Datenbankverwaltung“ aktivieren.", {{"class", "hint"}});
             h.open("div", {{"class", "confirm-actions"}})
                 .el("button", "Überspringen", {{"type", "button"}, {"class", "btn"}, {"data-encact", "skip"}})
                 .el("button", "Jetzt einrichten", {{"type", "button"}, {"class", "btn btn-primary"}, {"data-encact", "setup"}})

@@ -69,6 +69,10 @@ test('the second instance on a shared folder reads only, names the first and tak
     await b.page.click('[data-confirm="ok"]');
     await waitFor(() => lockOf(shared).owner === 'Bernd Beta', 5000, 'übernommen');
     assert.equal(await b.page.$eval('#lockBanner', (el) => el.classList.contains('show')), false);
+    // Closing the window releases the lock.
+    b.page.evaluate(() => window.close()).catch(() => {});
+    await Promise.race([b.exited, sleep(5000)]);
+    assert.equal(existsSync(join(shared, 'vds10100-data.lock')), false);
   } finally {
     if (b) await b.close();
     await a.close();

@@ -59,12 +59,23 @@ TEST(EditLock, AcquisitionFollowsTheAgeAndOwnerOfTheLockFile) {
         EXPECT_EQ(h.calls("write_lock"), k.readOnly ? 0u : 1u) << k.name;
         if (!k.readOnly) EXPECT_EQ(textOf(findKey(h.record(), "clientId")), c.lock.state().clientId) << k.name;
     }
-    // This instance's own fresh record (a reload of the same document id) is simply taken.
-    LockedHost own(std::nullopt);
-    Core& c = own.boot();
-    own.t.host.calls.clear();
-    c.lock.acquireLockFlow();
-    EXPECT_TRUE(c.lock.state().held);
+    // A fresh lock this device's previous start left behind (its release never reached the
+    // file) is taken; the same lock seen from another device makes that one read-only.
+    std::optional<std::string> left;
+    std::string mark;
+    {
+        LockedHost before(std::nullopt);
+        before.boot();
+        left = before.lock;
+        mark = before.t.storage.items[LOCKMARK_KEY];
+    }
+    LockedHost again(left);
+    again.t.clock.now += 5000;  // a later start: a clientId of its own
+    again.t.storage.items[LOCKMARK_KEY] = mark;
+    EXPECT_TRUE(again.boot().lock.state().held);
+    LockedHost other(left);
+    other.t.clock.now += 5000;
+    EXPECT_TRUE(other.boot().lock.state().readOnly);
 }
 
 TEST(EditLock, WithoutASharedFolderNoLockFileIsTouched) {
