@@ -219,6 +219,7 @@ public:
     struct Picked {
         std::string name;
         std::string bytes;
+        bool unreadable = false;  // chosen, but its bytes could not be read
     };
     virtual ~FileChooser() = default;
     virtual void pick(std::string_view accept, std::function<void(std::optional<Picked>)> done) = 0;

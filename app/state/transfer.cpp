@@ -115,7 +115,8 @@ void Transfer::backupEnc() {
 
 void Transfer::importAll() {
     core_.ports.fileChooser.pick(".json,.vdsenc,application/json", [this](std::optional<FileChooser::Picked> f) {
-        if (f) importText(f->bytes);
+        if (f && f->unreadable) core_.frame.toast("Datei konnte nicht gelesen werden");
+        else if (f) importText(f->bytes);
     });
 }
 

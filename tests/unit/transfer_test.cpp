@@ -181,6 +181,11 @@ TEST(Transfer, EncryptedBackupNeedsThePasswordAndLeavesTheEncryptionAlone) {
     other.timers.flushFrames();
     EXPECT_FALSE(encIsEnvelope(other.storedRecord()));
 
+    // A chosen file that cannot be read.
+    other.fileChooser.next = FileChooser::Picked{"weg.json", "", true};
+    click(other, "dmact", "import");
+    EXPECT_EQ(other.toast(), "Datei konnte nicht gelesen werden");
+
     // Without cryptography an envelope cannot be imported.
     TestApp none;
     none.crypto.present = false;

@@ -330,7 +330,7 @@ export function createRuntime(getCore) {
         }
         f.arrayBuffer().then(
           (buf) => answer(true, JSON.stringify({ name: f.name || '', b64: bytesToBase64(new Uint8Array(buf)) })),
-          () => answer(false, ''),
+          () => answer(false, 'unreadable'),
         );
       });
       input.addEventListener('cancel', () => answer(false, ''));

@@ -278,6 +278,8 @@ public:
             if (ok && !ec && v.is_object()) {
                 const auto& o = v.get_object();
                 if (auto bytes = base64Decode(textOf(findKey(o, "b64")))) out = Picked{textOf(findKey(o, "name")), std::move(*bytes)};
+            } else if (!ok && payload == "unreadable") {
+                out = Picked{std::string(), std::string(), true};
             }
             if (done) done(std::move(out));
         });
