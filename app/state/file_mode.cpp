@@ -48,8 +48,18 @@ void FileMode::fsaHydrateAndRender(bool saveAfter) {
             });
             return;
         }
-        if (!ok) core_.frame.toast("Datendatei im Ordner konnte nicht gelesen werden – sie wird nicht überschrieben");
-        else if (saveAfter) core_.persist.saveState();  // a new folder gets the current data
+        if (!ok) {
+            // A file that exists but cannot be read is never written over: the folder is let go.
+            active_ = false;
+            auto& fm = core_.persist.fileMode;
+            fm.connected = false;
+            fm.write = nullptr;
+            core_.persist.updateStoreMode();
+            showBanner(false);
+            core_.frame.toast("Datendatei im Ordner konnte nicht gelesen werden – der Ordner wird nicht verwendet");
+            return;
+        }
+        if (saveAfter) core_.persist.saveState();  // a new folder gets the current data
     });
 }
 

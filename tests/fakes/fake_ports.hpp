@@ -381,7 +381,11 @@ struct FakeFolder final : Folder {
     bool available() const override { return isAvailable; }
     void restore(std::function<void(Restore, std::string)> done) override { done(remembered, name); }
     void pick(std::function<void(bool, std::string)> done) override { done(pickChosen, name); }
-    void read(std::function<void(bool, std::optional<std::string>)> done) override { done(true, file); }
+    bool failRead = false;
+    void read(std::function<void(bool, std::optional<std::string>)> done) override {
+        if (failRead) return done(false, std::nullopt);
+        done(true, file);
+    }
     void write(const SharedText& text, std::function<void(bool, const std::string&)> done) override {
         ++writes;
         if (failWrites) return done(false, "Zugriff auf den Ordner verweigert");

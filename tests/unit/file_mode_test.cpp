@@ -58,6 +58,19 @@ TEST(FileMode, ARememberedFolderReconnectsOrAsksAgain) {
     ask.boot();
     EXPECT_NE(ask.dom.html["fsaBanner"].find("Zugriff auf den Datenordner erneut bestätigen"), std::string::npos);
 
+    // A folder whose file cannot be read is not used, so nothing is written over it.
+    TestApp unreadable;
+    unreadable.folder.isAvailable = true;
+    unreadable.folder.failRead = true;
+    unreadable.folder.file = "{\"nicht\":\"lesbar\"}";
+    Core& u = unreadable.boot();
+    unreadable.event("click", {node("button", {{"fsaconnect", "1"}})});
+    EXPECT_EQ(unreadable.toast(), "Datendatei im Ordner konnte nicht gelesen werden – der Ordner wird nicht verwendet");
+    u.persist.saveState();
+    unreadable.timers.flushFrames();
+    EXPECT_EQ(unreadable.folder.writes, 0);
+    EXPECT_EQ(unreadable.dom.text["#hdrStoreMode"], "· Speicher: Browser (Ordner möglich)");
+
     TestApp unavailable;
     unavailable.boot().fsa.fsaConnect();
     EXPECT_EQ(unavailable.toast(), "Nur im localhost-/HTTPS-Modus (Chrome/Edge) verfügbar");
