@@ -10,7 +10,7 @@ import { hostBinary, launchBrowser, launchHost, pageFile, waitFor } from '../tes
 const repeats = Number(process.argv[2] || 5);
 
 // Runs in the page: builds a record of about `mb` megabytes with `images` evidence images.
-function makeRecord({ images, imageKb, registerRows, docs, docChars }) {
+export function makeRecord({ images, imageKb, registerRows, docs, docChars }) {
   const pad = (s, n) => s.repeat(Math.ceil(n / s.length)).slice(0, n);
   const img = 'data:image/jpeg;base64,' + pad('/9j/4AAQSkZJRgABAQAAAQABAAD', imageKb * 1024);
   const assessments = {};
@@ -35,7 +35,7 @@ function makeRecord({ images, imageKb, registerRows, docs, docChars }) {
     lieferanten: [], lieferantenAssessments: {}, auditLog: [], settings: { group: 'vds' } };
 }
 
-const RECORDS = [
+export const RECORDS = [
   { name: 'realistisch', spec: { images: 3, imageKb: 420, registerRows: 640, docs: 6, docChars: 6000 } },
   { name: 'groß', spec: { images: 20, imageKb: 1024, registerRows: 5000, docs: 85, docChars: 12000 } },
 ];
@@ -135,5 +135,8 @@ async function inHost() {
   }
 }
 
-await inBrowser();
-await inHost();
+// Run directly (bench/encryption.mjs imports the record builder only).
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  await inBrowser();
+  await inHost();
+}

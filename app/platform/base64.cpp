@@ -44,28 +44,45 @@ std::optional<std::string> base64Decode(std::string_view in) {
     return out;
 }
 
+void base64Append(std::string& out, std::string_view in) {
+    // Two characters per 12 bits: one table lookup writes both (records run to tens of MB).
+    static const std::array<char, 8192> kPairs = [] {
+        std::array<char, 8192> t{};
+        for (int i = 0; i < 4096; ++i) {
+            t[std::size_t(2 * i)] = kAlphabet[i >> 6];
+            t[std::size_t(2 * i + 1)] = kAlphabet[i & 63];
+        }
+        return t;
+    }();
+    const std::size_t start = out.size();
+    out.resize(start + (in.size() + 2) / 3 * 4);
+    char* o = out.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    for (; i + 2 < n; i += 3, o += 4) {
+        const unsigned v = (unsigned(p[i]) << 16) | (unsigned(p[i + 1]) << 8) | unsigned(p[i + 2]);
+        const char* a = &kPairs[std::size_t(v >> 12) * 2];
+        const char* b = &kPairs[std::size_t(v & 4095) * 2];
+        o[0] = a[0];
+        o[1] = a[1];
+        o[2] = b[0];
+        o[3] = b[1];
+    }
+    const std::size_t rest = n - i;
+    if (rest > 0) {
+        unsigned v = unsigned(p[i]) << 16;
+        if (rest == 2) v |= unsigned(p[i + 1]) << 8;
+        o[0] = kAlphabet[(v >> 18) & 63];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        o[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        o[3] = '=';
+    }
+}
+
 std::string base64Encode(std::string_view in) {
     std::string out;
-    out.reserve((in.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        const unsigned n = (unsigned(static_cast<unsigned char>(in[i])) << 16) |
-                           (unsigned(static_cast<unsigned char>(in[i + 1])) << 8) |
-                           unsigned(static_cast<unsigned char>(in[i + 2]));
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
-    }
-    const std::size_t rest = in.size() - i;
-    if (rest > 0) {
-        unsigned n = unsigned(static_cast<unsigned char>(in[i])) << 16;
-        if (rest == 2) n |= unsigned(static_cast<unsigned char>(in[i + 1])) << 8;
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
+    base64Append(out, in);
     return out;
 }
 

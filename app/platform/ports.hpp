@@ -111,11 +111,25 @@ public:
     virtual bool confirm(std::string_view message) = 0;
 };
 
-// WebCrypto (AES-256-GCM, PBKDF2); the encryption feature supplies the calls it needs.
+// WebCrypto: PBKDF2-HMAC-SHA-256 and AES-256-GCM. The derived key never leaves the page: it is a
+// non-exportable key object there, and the core holds only its handle. Bytes are raw (no Base64).
 class Crypto {
 public:
+    using Bytes = std::function<void(std::optional<std::string>)>;
     virtual ~Crypto() = default;
     virtual bool available() const = 0;
+    // A 256-bit AES-GCM key from the UTF-8 password; `done` gets its handle, 0 when derivation failed.
+    virtual void deriveKey(std::string_view password, std::string_view salt, int iterations,
+                           std::function<void(int key)> done) = 0;
+    // Ciphertext followed by the 16-byte tag; none on failure.
+    virtual void encrypt(int key, std::string_view iv, std::string_view plain, Bytes done) = 0;
+    // The plain bytes; none when the key is wrong or the data are damaged.
+    virtual void decrypt(int key, std::string_view iv, std::string_view data, Bytes done) = 0;
+    virtual void dropKey(int key) = 0;
+    // Bytes from the cryptographic random source.
+    virtual std::string randomBytes(std::size_t n) = 0;
+    // Test switch of the page tests: they start without the first-run offer of encryption.
+    virtual bool offerSuppressed() const { return false; }
 };
 
 // The desktop host's bridge. Results arrive later through the callback.
@@ -212,6 +226,7 @@ public:
     struct Picked {
         std::string name;
         std::string bytes;
+        bool unreadable = false;  // chosen, but its bytes could not be read
     };
     virtual ~FileChooser() = default;
     virtual void pick(std::string_view accept, std::function<void(std::optional<Picked>)> done) = 0;
@@ -223,6 +238,23 @@ class Random {
 public:
     virtual ~Random() = default;
     virtual std::uint32_t next32() = 0;
+};
+
+// The browser file mode: a folder the user connects through the browser's directory picker,
+// remembered in the small local database "vds10100_fsa" (store "h", entry "dir").
+class Folder {
+public:
+    enum class Restore { None, Granted, NeedsPermission, Failed };
+    virtual ~Folder() = default;
+    // Outside the desktop host, on a secure origin, with a read-write directory picker.
+    virtual bool available() const = 0;
+    // Looks up the remembered folder; Granted connects it (its name in `name`).
+    virtual void restore(std::function<void(Restore, std::string name)> done) = 0;
+    // The picker; `chosen` false when the user cancelled. A chosen folder is remembered.
+    virtual void pick(std::function<void(bool chosen, std::string name)> done) = 0;
+    // The folder's "vds10100-data.json": none when it does not exist (ok) or could not be read (not ok).
+    virtual void read(std::function<void(bool ok, std::optional<std::string> text)> done) = 0;
+    virtual void write(const SharedText& text, std::function<void(bool ok, const std::string& reason)> done) = 0;
 };
 
 struct Ports {
@@ -242,6 +274,7 @@ struct Ports {
     FileChooser& fileChooser;
     Random& random;
     Printer& printer;
+    Folder& folder;
 };
 
 }  // namespace meridal

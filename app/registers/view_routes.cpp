@@ -73,7 +73,7 @@ void RegistersView::exportCsv(int nr) {
 
 void RegistersView::importCsv(int nr) {
     core_.ports.fileChooser.pick(".csv,text/csv", [this, nr](std::optional<FileChooser::Picked> file) {
-        if (file) applyImport(nr, file->bytes);
+        if (file && !file->unreadable) applyImport(nr, file->bytes);
     });
 }
 

@@ -6,7 +6,8 @@
 namespace meridal {
 
 Core::Core(Ports p)
-    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this),
+    : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), enc(*this), transfer(*this),
+      lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
       dashboard(*this), risk(*this), start(*this), reports(*this) {
     state.root = initialState();
@@ -26,6 +27,7 @@ Core::Core(Ports p)
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
     frame.setView("start", [this] { return start.renderStart(); }, true);
     frame.setView("reporting", [this] { return reports.renderReporting(); }, false);
+    frame.addMenuAction("reset", [this] { transfer.resetAll(); });
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
     frame.addMenuAction("docsadoptall", [this] {
@@ -53,11 +55,16 @@ void Core::boot() {
     tips.emplace_back("statusCycle", "Status weiterschalten");
     ports.dom.setTips(tips);
     frame.renderShell();
-    persist.loadDataFile([this] { init(); });
+    persist.loadDataFile([this] {
+        enc.encGateThen(persist.bootRecordText(), [this](std::optional<std::string> plain) {
+            init(std::move(plain));
+            lock.acquireLockFlow();
+        });
+    });
 }
 
-void Core::init() {
-    persist.loadFromStorage();
+void Core::init(std::optional<std::string> unlocked) {
+    persist.loadFromStorage(std::move(unlocked));
     frame.renderAll();
     frame.updateOrgLine();
     persist.updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
@@ -78,6 +85,8 @@ void Core::init() {
     }
     frame.applyZoom(frame.getZoom());
     initialised_ = true;
+    fsa.fsaTryRestore();
+    enc.encOfferFirstRun();
     ports.dom.ready();
 }
 
@@ -91,7 +100,9 @@ bool Core::flush() {
     if (!initialised_) return false;
     // The editor's 600 ms auto-save would come too late: its text goes into the final write.
     documents.flushEditor();
-    return persist.flushOnUnload();
+    const bool sent = persist.flushOnUnload();
+    lock.releaseLock();
+    return sent;
 }
 
 EventResult Core::onEvent(std::string_view eventJson) {
@@ -129,6 +140,21 @@ bool Core::benchmarkSave() {
         a.begin()->value().as_object()["kommentar"] = "Geändert " + std::to_string(++benchSaves_);
     }
     return persist.persistState();
+}
+
+void Core::benchmarkEncrypt(const std::string& password) { enc.benchmarkKey(password, [] {}); }
+
+void Core::benchmarkUnlock(std::string envelope, const std::string& password) {
+    benchUnlocked_ = false;
+    auto env = parseEnvelope(envelope);
+    if (!env) return;
+    enc.unwrapWithPassword(password, *env, [this](std::optional<std::string> plain, int key) {
+        if (key) ports.crypto.dropKey(key);
+        if (!plain) return;
+        loadState(state, *plain, localTime());
+        texts.touchAll();
+        benchUnlocked_ = true;
+    });
 }
 
 std::size_t Core::benchmarkUndo(int steps) {

@@ -19,6 +19,10 @@
 #include "shell/frame.hpp"
 #include "state/audit.hpp"
 #include "state/data_management.hpp"
+#include "state/edit_lock.hpp"
+#include "state/encryption.hpp"
+#include "state/file_mode.hpp"
+#include "state/transfer.hpp"
 #include "state/part_texts.hpp"
 #include "state/persistence.hpp"
 #include "state/state.hpp"
@@ -44,6 +48,10 @@ public:
     Undo undo;
     Audit audit;
     DataManagement dataManagement;
+    Encryption enc;
+    Transfer transfer;
+    EditLock lock;
+    FileMode fsa;
     RequirementsView requirements;
     RegistersView registers;
     NotfallView notfall;
@@ -59,7 +67,8 @@ public:
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();
-    void init();
+    // `unlocked`: the decrypted text of the stored envelope (from the unlock gate).
+    void init(std::optional<std::string> unlocked = std::nullopt);
     EventResult onEvent(std::string_view eventJson);
     EventResult onEvent(const Event& e);
     // Window closing / page unload. True when a save is on its way to the host.
@@ -78,12 +87,19 @@ public:
     // Each step is a real change (one requirement's comment), recorded like a user's edit; the
     // page calls it once per step, so that each step is an entry of its own like a click.
     std::size_t benchmarkUndo(int steps);
+    // Encryption on with a key from `password`; the page polls benchmarkEncrypted().
+    void benchmarkEncrypt(const std::string& password);
+    bool benchmarkEncrypted() const { return enc.active(); }
+    // The unlock path: derive, decrypt and load `envelope`; the page polls benchmarkUnlocked().
+    void benchmarkUnlock(std::string envelope, const std::string& password);
+    bool benchmarkUnlocked() const { return benchUnlocked_; }
 
 private:
     void registerRoutes();
     bool initialised_ = false;
     int benchSaves_ = 0;
     int benchSteps_ = 0;
+    bool benchUnlocked_ = false;
 };
 
 }  // namespace meridal

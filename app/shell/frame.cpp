@@ -214,11 +214,15 @@ void Frame::renderShell() {
         first = false;
     }
     h.close();
+    // Bars below the tab row: the shared-folder lock and the browser file mode.
+    h.el("div", "", {{"id", "lockBanner"}, {"class", "app-banner lock-banner"}, {"role", "status"}});
+    h.el("div", "", {{"id", "fsaBanner"}, {"class", "app-banner fsa-banner"}});
     h.open("main", {{"id", "views"}, {"class", "views"}});
     for (const auto& v : views_) h.el("section", "", {{"id", "view-" + v.key}, {"class", "view"}});
     h.close();
     h.el("div", "", {{"id", "sidebarBackdrop"}, {"class", "sidebar-backdrop"}, {"data-burgerclose", "1"}});
     h.el("div", "", {{"id", "toast"}, {"class", "toast"}, {"role", "status"}, {"aria-live", "polite"}});
+    h.el("div", "", {{"id", "encRoot"}});
     h.el("div", "", {{"id", "confirmRoot"}});
     core_.ports.dom.setHtml("app", h.str());
     // Sticky elements below the header and the (possibly wrapped) tab row follow their real

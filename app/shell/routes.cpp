@@ -8,6 +8,9 @@ void Core::registerRoutes() {
     frame.addModal([this] { return requirements.lightboxOpen(); }, [this] { requirements.closeLightbox(); });
     frame.addModal([this] { return schulung.htmlViewOpen(); }, [this] { schulung.closeSchulungHtmlView(); });
     frame.addModal([this] { return documents.modalOpen(); }, [this] { documents.closeDocModal(); });
+    frame.addModal([this] { return enc.dialogOpen(); }, [this] { enc.closeDialog(); });
+    // The encryption dialogs may lie under a confirmation, but their password fields take Enter first.
+    enc.registerRoutes(router);
     frame.registerRoutes(router);  // confirmation and dialogs, tabs, history, menu, zoom, links
 
     router.onData("click", "undo", [this](const Event&, const EventNode&, EventResult&) { undo.undo(); });
@@ -46,6 +49,8 @@ void Core::registerRoutes() {
     reports.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
+    lock.registerRoutes(router);
+    fsa.registerRoutes(router);
 }
 
 }  // namespace meridal

@@ -9,8 +9,39 @@ std::string DataManagement::render() {
     auto& p = core_.persist;
     Html h;
     h.open("div", {{"class", "page"}});
-    h.el("h2", "🗃 Datenbankverwaltung");
-    h.el("p", "Alle Eingaben werden automatisch gespeichert – ein Speichern-Knopf ist nicht nötig.", {{"class", "lead"}});
+    h.el("h2", "Datenbankverwaltung");
+    h.el("p", "Alle Funktionen rund um Ihre Daten an einem Ort: Sicherung & Wiederherstellung, Verschlüsselung sowie der "
+              "gemeinsame Datenordner für den Mehrplatz-Betrieb. Die Speicherung erfolgt ausschließlich lokal.",
+         {{"class", "lead"}});
+    auto card = [&h](std::string_view title, std::string_view text, std::string_view button, std::string_view action) {
+        h.open("div", {{"class", "card dm-card"}})
+            .el("h4", title)
+            .el("p", text)
+            .el("button", button, {{"type", "button"}, {"class", "btn btn-primary"}, {"data-dmact", action}})
+            .close();
+    };
+    h.open("section", {{"class", "dm-section"}}).el("h3", "Sicherung & Export").open("div", {{"class", "dm-cards"}});
+    card("⬇ Alles exportieren (JSON)",
+         "Sichert alle Eingaben in eine unverschlüsselte JSON-Datei. Tipp: vor jedem App-Update als Backup exportieren und "
+         "nach dem Update wieder importieren.",
+         "Exportieren…", "export");
+    card("🔒 Verschlüsselte Sicherung (.vdsenc)",
+         "Der JSON-Export ist Klartext; diese Sicherung ist AES-256-GCM-verschlüsselt und benötigt Ihr Master-Passwort.",
+         "Verschlüsselt sichern…", "backup");
+    card("⬆ Importieren (JSON / .vdsenc)",
+         "Lädt einen zuvor gesicherten Stand aus einer JSON-Datei oder einer verschlüsselten .vdsenc-Sicherung. Der aktuelle "
+         "Stand wird ersetzt.",
+         "Importieren…", "import");
+    h.close().close();
+    h.open("section", {{"class", "dm-section"}}).el("h3", "Verschlüsselung").open("div", {{"class", "card dm-card dm-wide"}});
+    h.el("h4", "🔑 Master-Passwort")
+        .open("p")
+        .text("Schützt die lokal gespeicherten Daten mit einem Master-Passwort (AES-256-GCM). Hier können Sie die "
+              "Verschlüsselung einrichten, das Passwort ändern oder wieder aufheben. Aktueller Status: ")
+        .el("b", core_.enc.active() ? "aktiv" : "nicht aktiv", {{"id", "dmEncStatus"}})
+        .close()
+        .el("button", "Verschlüsselung verwalten…", {{"type", "button"}, {"class", "btn btn-primary"}, {"data-dmact", "enc"}});
+    h.close().close();
     h.open("section", {{"class", "card"}})
         .el("h3", "Speicherort")
         .el("p", p.saveLocationTip(), {{"id", "dataLocation"}, {"class", "mono-path"}})
@@ -49,6 +80,13 @@ void DataManagement::registerRoutes(Router& r) {
     r.onData("input", "shared", [this](const Event& e, const EventNode& n, EventResult&) {
         if (*n.get("shared") == "dir") core_.persist.setDataDir(e.value.value_or(""));
         else core_.persist.setEditorName(e.value.value_or(""));
+    });
+    r.onData("click", "dmact", [this](const Event&, const EventNode& n, EventResult&) {
+        const std::string& a = *n.get("dmact");
+        if (a == "export") core_.transfer.exportAll();
+        else if (a == "backup") core_.transfer.backupEnc();
+        else if (a == "import") core_.transfer.importAll();
+        else if (a == "enc") core_.enc.encOpen();
     });
     r.onData("click", "pickfolder", [this](const Event&, const EventNode&, EventResult&) { core_.persist.pickFolder(); });
     r.onData("click", "backuprestore", [this](const Event&, const EventNode& n, EventResult&) {

@@ -83,14 +83,39 @@ void Persistence::debounceSave() {
 }
 
 bool Persistence::persistState() {
-    // Encryption (when switched on) wraps the text here before it reaches persistRaw.
+    // Before init (the unlock gate still waits) the record in memory is not the stored one.
+    if (!core_.initialised()) return false;
     auto text = serializeChecked(core_.state, core_.texts);
     if (!text) {
         refused_ = true;
         fail("Nicht gespeichert: Die Daten ließen sich nicht fehlerfrei schreiben");
         return false;
     }
-    return persistRaw(std::make_shared<const std::string>(std::move(*text)));
+    const std::uint64_t seq = ++saveSeq_;
+    if (!core_.enc.active()) {
+        writtenSeq_ = seq;
+        return persistRaw(std::make_shared<const std::string>(std::move(*text)));
+    }
+    // Encryptions may finish in any order: a snapshot older than one already written is dropped,
+    // so the newest state always wins.
+    ++encrypting_;
+    core_.enc.encWrap(*text, [this, seq](std::optional<std::string> envelope) {
+        --encrypting_;
+        if (seq < writtenSeq_) {
+            // A newer save already went out; with the last encryption done it stands as saved.
+            if (encrypting_ == 0 && shown_ == SaveMode::Saving && !scheduled_) setSaveIndicator(SaveMode::Saved);
+            return;
+        }
+        if (!envelope) {
+            core_.frame.toast("Verschlüsselung fehlgeschlagen");
+            refused_ = true;
+            fail("Nicht gespeichert: Verschlüsselung fehlgeschlagen");
+            return;
+        }
+        writtenSeq_ = seq;
+        if (persistRaw(std::make_shared<const std::string>(std::move(*envelope)))) setSaveIndicator(SaveMode::Saved);
+    });
+    return true;
 }
 
 bool Persistence::keepDamagedStorageCopy() {
@@ -135,6 +160,12 @@ bool Persistence::persistRaw(const SharedText& text) {
     const bool stored = writeCopy && core_.ports.storage.setShared(STORAGE_KEY, text);
     if (core_.inHost()) {
         refused_ = false;
+        if (readOnly && !readOnlyTold_) {
+            // Editing stays possible; the user must not think the change reached the shared file.
+            readOnlyTold_ = true;
+            core_.frame.toast("Nur-Lese-Modus: Die Änderung bleibt auf diesem Gerät und wird beim nächsten Start durch die "
+                              "gemeinsame Datei ersetzt.");
+        }
         if (!readOnly) {
             Text t{text, textHash(*text)};
             mark_.dir = dataDir();
@@ -147,7 +178,7 @@ bool Persistence::persistRaw(const SharedText& text) {
     }
     if (fileMode.connected && fileMode.write) {
         refused_ = false;
-        fileMode.write(*text);
+        sendToFolder(text);
         return true;
     }
     if (!stored) {
@@ -159,6 +190,25 @@ bool Persistence::persistRaw(const SharedText& text) {
     refused_ = false;
     problem_.clear();
     return true;
+}
+
+// Browser file mode: one write at a time, the newest waiting text follows; a failure shows.
+void Persistence::sendToFolder(const SharedText& text) {
+    unconfirmed_ = Text{text, 0};
+    if (folderInFlight_) return;
+    folderInFlight_ = true;
+    const SharedText t = text;
+    fileMode.write(t, [this, t](bool ok, const std::string& reason) {
+        folderInFlight_ = false;
+        const bool newer = unconfirmed_ && unconfirmed_->text != t;
+        if (!ok) fail("Datei konnte nicht gespeichert werden: " + (isBlank(reason) ? std::string("unbekannter Fehler") : reason));
+        else problem_.clear();
+        if (newer) return sendToFolder(unconfirmed_->text);
+        if (ok) {
+            unconfirmed_.reset();
+            if (shown_ != SaveMode::Saved && !scheduled_) show(SaveMode::Saved);
+        }
+    });
 }
 
 void Persistence::sendToFile(const Text& t) {
@@ -181,13 +231,19 @@ void Persistence::startAttempt() {
     // knows this text as ours too.
     mark_.sent = hex(t.hash);
     writeMark(mark_);
-    core_.ports.host.invokeWithText("save_db", argsJson({{"dir", dataDir()}}), "data", t.text,
+    core_.ports.host.invokeWithText("save_db", argsJson({{"dir", dataDir()}, {"client", core_.lock.state().clientId}}), "data", t.text,
                                     [this, t, gen](bool ok, const std::string& v) { onFileAnswer(t, ok, v, gen); });
 }
 
 void Persistence::onFileAnswer(const Text& sent, bool ok, const std::string& reason, std::uint64_t gen) {
     inFlight_ = false;
     const bool newer = unconfirmed_ && unconfirmed_->text != sent.text;
+    if (ok && gen == generation_) {
+        // Someone else had written the shared file since: the host kept their version beside it.
+        if (auto copy = replyText(reason))
+            core_.frame.toast("Die gemeinsame Datei wurde inzwischen von anderer Seite geändert – deren Stand ist als „" + *copy +
+                              "“ im Datenordner aufbewahrt.");
+    }
     if (ok) {
         retryMs_ = 0;
         problem_.clear();
@@ -241,7 +297,8 @@ bool Persistence::flushOnUnload() {
 }
 
 Persistence::FileState Persistence::fileState() const {
-    const bool waiting = debouncing_ || scheduled_ || (core_.inHost() && unconfirmed_.has_value());
+    const bool waiting = debouncing_ || scheduled_ || encrypting_ > 0 || folderInFlight_ ||
+                         ((core_.inHost() || fileMode.connected) && unconfirmed_.has_value());
     if (refused_ || (waiting && !problem_.empty())) return FileState::Failed;
     return waiting ? FileState::Pending : FileState::Written;
 }
@@ -252,9 +309,12 @@ void Persistence::fail(std::string reason) {
 }
 
 void Persistence::setSaveIndicator(SaveMode mode) {
-    // In the host "saved" waits for the data file's confirmation.
-    if (mode == SaveMode::Saved && core_.inHost() && unconfirmed_) mode = problem_.empty() ? SaveMode::Saving : SaveMode::Error;
+    // In the host and in the browser file mode "saved" waits for the data file's confirmation.
+    if (mode == SaveMode::Saved && (core_.inHost() || fileMode.connected) && unconfirmed_)
+        mode = problem_.empty() ? SaveMode::Saving : SaveMode::Error;
     if (mode == SaveMode::Saved && refused_) mode = SaveMode::Error;
+    // An encryption still running has written nothing yet.
+    if (mode == SaveMode::Saved && encrypting_ > 0) mode = SaveMode::Saving;
     show(mode);
 }
 
@@ -319,7 +379,7 @@ void Persistence::updateStoreMode() {
     std::string text;
     if (core_.inHost()) text = "· Speicher: lokale Datei (Desktop)";
     else if (fileMode.connected) text = "· Speicher: lokale Datei (Ordner)";
-    else if (fileMode.supported) text = "· Speicher: Browser (Ordner möglich)";
+    else if (core_.fsa.available()) text = "· Speicher: Browser (Ordner möglich)";
     else text = "· Speicher: Browser";
     if (encryptionActive) text += " · 🔒 verschlüsselt";
     core_.ports.dom.setText("#hdrStoreMode", text);
@@ -430,14 +490,20 @@ void Persistence::loadDataFile(std::function<void()> then) {
                                    });
 }
 
-LoadResult Persistence::loadFromStorage() {
+std::optional<std::string> Persistence::bootRecordText() const {
+    return bootText_ ? bootText_ : core_.ports.storage.get(STORAGE_KEY);
+}
+
+LoadResult Persistence::loadFromStorage(std::optional<std::string> unlocked) {
     const bool fromFile = bootTextFromFile_;
     std::optional<std::string> text = bootText_ ? std::move(bootText_) : core_.ports.storage.get(STORAGE_KEY);
     bootText_.reset();
     bootTextFromFile_ = false;
+    // The unlocked text is read in place of its envelope; every store keeps the envelope.
+    std::optional<std::string_view> readText = text ? std::optional<std::string_view>(*text) : std::nullopt;
+    if (unlocked && text && isEnvelopeText(*text)) readText = std::string_view(*unlocked);
     std::vector<std::string> dropped;
-    LoadResult r = loadState(core_.state, text ? std::optional<std::string_view>(*text) : std::nullopt, core_.localTime(),
-                             &dropped);
+    LoadResult r = loadState(core_.state, readText, core_.localTime(), &dropped);
     core_.texts.touchAll();
     const bool damaged = r == LoadResult::Unreadable || !dropped.empty();
     std::string why = r == LoadResult::Unreadable ? std::string("kein lesbarer Datensatz") : std::string();
@@ -489,8 +555,10 @@ LoadResult Persistence::loadFromStorage() {
     }
     envelopeLocked_ = r == LoadResult::Envelope;
     if (envelopeLocked_)
-        showNotice("Daten gesperrt", "Die gespeicherten Daten sind verschlüsselt und konnten nicht geöffnet werden. Es "
-                                     "wird nichts überschrieben; Änderungen in dieser Sitzung werden nicht gespeichert.");
+        showNotice("Daten gesperrt", std::string(core_.enc.encSecure()
+                                                     ? "Die gespeicherten Daten sind verschlüsselt und konnten nicht geöffnet werden."
+                                                     : "Diese Daten sind verschlüsselt und können nur in der Desktop-App geöffnet werden.") +
+                                         " Es wird nichts überschrieben; Änderungen in dieser Sitzung werden nicht gespeichert.");
     if (core_.state.migrated && r == LoadResult::Merged) {
         // Migrated rows are saved once the start has painted; what changed is said 400 ms later.
         core_.ports.timers.afterFrame("migrated", [this] { saveState(); });
@@ -530,6 +598,8 @@ void Persistence::applySharedSettings(const std::string& dir, const std::string&
     retryMs_ = 0;
     problem_.clear();
     const std::uint64_t gen = generation_;
+    // The lock of the previous folder is left to go stale; the new folder's is acquired below.
+    core_.lock.leaveFolder();
     core_.ports.host.invokeForText(
         "load_db", argsJson({{"dir", dir}}),
         [this, gen, dir](bool ok, std::optional<std::string> text, const std::string& error) {
@@ -547,15 +617,24 @@ void Persistence::applySharedSettings(const std::string& dir, const std::string&
             } else {
                 mark_ = {dir, std::string(), std::string(), std::string(), false};
             }
-            loadFromStorage();
-            core_.refreshAfterStateChange();
-            updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
-            updateStoreMode();
-            core_.frame.toast("Gemeinsamer Ordner übernommen");
+            // An encrypted file in the new folder is opened with its password before it is taken over.
+            core_.enc.encGateThen(bootText_, [this, gen](std::optional<std::string> plain) {
+                if (gen != generation_) return;
+                loadFromStorage(std::move(plain));
+                core_.refreshAfterStateChange();
+                updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
+                updateStoreMode();
+                core_.lock.acquireLockFlow();
+                core_.frame.toast("Gemeinsamer Ordner übernommen");
+            });
         });
 }
 
 void Persistence::pickFolder() {
+    if (!core_.inHost() && core_.fsa.available()) {
+        core_.fsa.fsaConnect();
+        return;
+    }
     if (!core_.inHost()) {
         core_.frame.toast("Ordner-Dialog nur in der Desktop-App / im localhost-Modus");
         return;

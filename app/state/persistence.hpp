@@ -53,8 +53,11 @@ public:
     // Start-up: in the host the data file (or, with unwritten local changes, the storage copy)
     // becomes the storage copy before `then` runs.
     void loadDataFile(std::function<void()> then);
-    // Reads the storage copy into the record (init and after a folder change).
-    LoadResult loadFromStorage();
+    // The text start-up is about to load (the data file's, else the storage copy).
+    std::optional<std::string> bootRecordText() const;
+    // Reads the storage copy into the record (init and after a folder change); `unlocked` is the
+    // decrypted text of the envelope stored there.
+    LoadResult loadFromStorage(std::optional<std::string> unlocked = std::nullopt);
     void applySharedSettings(const std::string& dir, const std::string& editor);
     void pickFolder();
 
@@ -65,7 +68,8 @@ public:
         bool supported = false;      // the browser can connect a folder
         bool connected = false;
         std::string folderName;
-        std::function<void(const std::string&)> write;
+        // Writes the text into the folder's data file; `done(ok, reason)` when it has landed.
+        std::function<void(const SharedText&, std::function<void(bool, const std::string&)>)> write;
     } fileMode;
 
     bool dataFileDamaged() const { return dataFileDamaged_; }
@@ -125,6 +129,13 @@ private:
     int retryMs_ = 0;
     std::uint64_t generation_ = 0;    // bumped when the data folder changes
     Mark mark_;
+    std::uint64_t saveSeq_ = 0;       // numbers every save
+    std::uint64_t writtenSeq_ = 0;    // the newest save handed on to the stores
+    int encrypting_ = 0;
+    bool readOnlyTold_ = false;
+    bool folderInFlight_ = false;     // browser file mode: a write is on its way
+    void sendToFolder(const SharedText& text);
+    void onFolderAnswer(bool ok, const std::string& reason);
 };
 
 }  // namespace meridal

@@ -4,11 +4,15 @@
 #include <array>
 #include <chrono>
 #include <cctype>
+#include <ctime>
+
+#include <boost/json.hpp>
 #include <exception>
 #include <new>
 #include <system_error>
 
 #include "platform/base64.hpp"
+#include "requirements/names.hpp"
 #include "shell/text.hpp"
 
 namespace fs = std::filesystem;
@@ -45,7 +49,7 @@ struct ArgRule {
 // Every argument each operation reads, with its kind.
 constexpr ArgRule kArgRules[] = {
     {"load_db", "dir", ArgKind::Text},
-    {"save_db", "dir", ArgKind::Text}, {"save_db", "data", ArgKind::Text},
+    {"save_db", "dir", ArgKind::Text}, {"save_db", "data", ArgKind::Text}, {"save_db", "client", ArgKind::Text},
     {"read_lock", "dir", ArgKind::Text},
     {"write_lock", "dir", ArgKind::Text}, {"write_lock", "data", ArgKind::Text},
     {"clear_lock", "dir", ArgKind::Text},
@@ -181,7 +185,102 @@ Reply Commands::readOptional(const Args& a, const char* fileName) {
     return Reply::ofText(std::move(r.data));
 }
 
-Reply Commands::loadDb(const Args& a) { return readOptional(a, kDataFileName); }
+namespace {
+std::uint64_t contentHash(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h ^ s.size();
+}
+
+bool isSharedFolderArg(const Args& a) {
+    auto it = a.find("dir");
+    return it != a.end() && !trim(it->second).empty();
+}
+
+// The owner as part of a file name: "Erika Müller" → "erika-mueller".
+std::string fileNamePart(std::string_view owner) {
+    std::string out = meridal::normName(owner);
+    for (auto& c : out)
+        if (c == ' ') c = '-';
+    if (out.size() > 40) out.resize(40);
+    while (!out.empty() && out.back() == '-') out.pop_back();
+    return out.empty() ? std::string("unbekannt") : out;
+}
+
+std::string localStamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    char b[32];
+    std::strftime(b, sizeof b, "%Y%m%d-%H%M%S", &tm);
+    return b;
+}
+}  // namespace
+
+void Commands::remember(const fs::path& file, std::optional<std::string_view> content) {
+    FileStamp st;
+    std::error_code ec;
+    if (content) {
+        st.exists = true;
+        st.size = content->size();
+        st.mtime = fs::last_write_time(file, ec);
+        st.hash = contentHash(*content);
+    }
+    seen_[pathToUtf8(file)] = st;
+}
+
+std::optional<std::string> Commands::keepForeignWrite(const fs::path& folder, const fs::path& file, const std::string* client,
+                                                      std::string& error) {
+    auto it = seen_.find(pathToUtf8(file));
+    if (it == seen_.end()) return std::string();  // never read here: nothing to compare with
+    const FileStamp& last = it->second;
+    std::error_code ec;
+    const bool exists = fs::is_regular_file(fs::symlink_status(file, ec));
+    if (!exists) return std::string();
+    const auto size = fs::file_size(file, ec);
+    const auto mtime = fs::last_write_time(file, ec);
+    // Same size and time: the file this instance knows, without reading it again.
+    if (last.exists && !ec && size == last.size && mtime == last.mtime) return std::string();
+    FileRead cur = readRegularFile(file);
+    if (cur.status != ReadStatus::Ok) return std::string();
+    if (last.exists && contentHash(cur.data) == last.hash && cur.data.size() == last.size) return std::string();
+    // Whoever holds the lock now wrote it, unless that is the caller itself.
+    std::string owner;
+    FileRead lock = readRegularFile(folder / kLockFileName, 1 << 16);
+    if (lock.status == ReadStatus::Ok) {
+        boost::json::error_code jec;
+        const auto v = boost::json::parse(lock.data, jec);
+        if (!jec && v.is_object()) {
+            const auto& o = v.get_object();
+            auto text = [&](const char* k) {
+                auto f = o.find(k);
+                return f != o.end() && f->value().is_string() ? std::string(f->value().get_string()) : std::string();
+            };
+            if (!client || text("clientId") != *client) owner = text("owner");
+        }
+    }
+    const std::string stamp = localStamp() + "-" + fileNamePart(owner);
+    Reply kept = keepBeside(folder, "vds10100-data.konflikt-", &stamp, cur.data);
+    if (!kept.ok) {
+        error = "Fremde Änderungen konnten nicht gesichert werden (" + kept.error + ")";
+        return std::nullopt;
+    }
+    return kept.text;
+}
+
+Reply Commands::loadDb(const Args& a) {
+    Reply r = readOptional(a, kDataFileName);
+    if (r.ok && isSharedFolderArg(a)) {
+        std::string error;
+        if (auto folder = resolveDataFolder(a, error))
+            remember(*folder / kDataFileName, r.kind == Reply::Kind::Text ? std::optional<std::string_view>(r.text) : std::nullopt);
+    }
+    return r;
+}
 Reply Commands::readLock(const Args& a) { return readOptional(a, kLockFileName); }
 
 Reply Commands::saveDb(const Args& a) {
@@ -191,11 +290,20 @@ Reply Commands::saveDb(const Args& a) {
     const std::string* data = arg(a, "data");
     if (!data) return Reply::fail("Argument „data“ fehlt");
     const fs::path target = *folder / kDataFileName;
+    // On a shared folder a colleague's write is kept beside the file before it is replaced.
+    std::string kept;
+    if (isSharedFolderArg(a)) {
+        auto copy = keepForeignWrite(*folder, target, arg(a, "client"), error);
+        if (!copy) return Reply::fail(error);
+        kept = std::move(*copy);
+    }
     fs::path temp = target;
     temp.replace_extension(".json.tmp");
     backups_.beforeFirstSave(target);  // the state this start found, kept once
     if (!replaceFileDurably(target, temp, *data, error)) return Reply::fail(error);
     backups_.afterSave(*data, deferBackups_);  // a failed backup is tried again at the next save; the save stands
+    if (isSharedFolderArg(a)) remember(target, std::string_view(*data));
+    if (!kept.empty()) return Reply::ofText(kept);
     return Reply::none();
 }
 

@@ -2,6 +2,7 @@
 // The nine bridge commands as plain functions of their arguments. Dialogs and the
 // "open with default program" facility are injected so tests run without a window.
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -122,8 +123,23 @@ public:
     // Data folder of `dir` (blank → application-data folder), created with all parents.
     std::optional<std::filesystem::path> resolveDataFolder(const Args& a, std::string& error) const;
 
+    // What this instance last read or wrote of a shared data file: a foreign write shows as a
+    // different stamp before save_db replaces the file.
+    struct FileStamp {
+        bool exists = false;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type mtime{};
+        std::uint64_t hash = 0;
+    };
+
 private:
     Reply readOptional(const Args& a, const char* fileName);
+    void remember(const std::filesystem::path& file, std::optional<std::string_view> content);
+    // Keeps the file beside itself when someone else wrote it since; the copy's name, "" when no
+    // copy was needed, none when the copy failed (`error` says why).
+    std::optional<std::string> keepForeignWrite(const std::filesystem::path& folder, const std::filesystem::path& file,
+                                                const std::string* client, std::string& error);
+    std::map<std::string, FileStamp, std::less<>> seen_;
     Reply keepBeside(const std::filesystem::path& folder, const std::string& prefix, const std::string* stamp,
                      const std::string& data);
 

@@ -65,6 +65,10 @@ QWebEngineProfile* createProfile(QObject* parent) {
         }
     }
 
+    // Test switch: the page tests start without the first-run offer of encryption.
+    if (qEnvironmentVariable("MERIDAL_TEST_SKIP_ENC_OFFER") == QStringLiteral("1"))
+        profile->scripts()->insert(makeScript(QStringLiteral("meridal-test"), QStringLiteral("window.meridalSkipEncOffer=true;")));
+
     auto* s = profile->settings();
     s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);

@@ -23,7 +23,8 @@ test('index.html from file:// runs the core in browser mode without network', as
     mode: document.getElementById('hdrStoreMode').textContent,
     host: typeof window.meridalHost,
   }));
-  assert.deepEqual(info, { title: 'Meridal - NIS-2 & VdS 10100 Umsetzungsmanager', mode: '· Speicher: Browser', host: 'undefined' });
+  // Chromium offers its directory picker on file:// too, so a data folder could be connected.
+  assert.deepEqual(info, { title: 'Meridal - NIS-2 & VdS 10100 Umsetzungsmanager', mode: '· Speicher: Browser (Ordner möglich)', host: 'undefined' });
   assert.deepEqual(requests, []);
   assert.deepEqual(problems, []);
   await page.close();

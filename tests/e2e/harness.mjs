@@ -42,12 +42,34 @@ export async function launchBrowser() {
     args: CHROMIUM_ARGS,
     userDataDir,
   });
+  skipEncOffer(browser);
   return {
     browser,
     async close() {
       await browser.close();
       rmSync(userDataDir, { recursive: true, force: true });
     },
+  };
+}
+
+// Pages start without the first-run offer of encryption, which would cover what a test clicks;
+// a test of the offer sets `window.meridalSkipEncOffer = false` in its own evaluateOnNewDocument.
+const noOffer = () => { window.meridalSkipEncOffer = true; };
+function skipEncOffer(browser) {
+  const patch = (owner) => {
+    const newPage = owner.newPage.bind(owner);
+    owner.newPage = async (...args) => {
+      const page = await newPage(...args);
+      await page.evaluateOnNewDocument(noOffer);
+      return page;
+    };
+  };
+  patch(browser);
+  const createContext = browser.createBrowserContext.bind(browser);
+  browser.createBrowserContext = async (...args) => {
+    const context = await createContext(...args);
+    patch(context);
+    return context;
   };
 }
 
@@ -91,6 +113,7 @@ export async function launchHost(extraEnv = {}, { home: reuse, binary = hostBina
     HOME: home,
     MERIDAL_OPEN_COMMAND: join(root, 'tests/e2e/record-open.sh'),
     MERIDAL_OPEN_LOG: openLog,
+    MERIDAL_TEST_SKIP_ENC_OFFER: '1',
     ...extraEnv,
   };
   const started = Date.now();

@@ -199,8 +199,74 @@ struct FakeFiles final : Files {
     }
 };
 
+// A reversible stand-in for AES-GCM: a keystream from key and IV, and a 16-byte tag over both
+// and the plain text, so a wrong key or a changed byte fails to decrypt as the real one does.
+// With `defer` set, encryptions wait in `pendingEncrypts` until the test completes them.
 struct FakeCrypto final : Crypto {
-    bool available() const override { return true; }
+    bool present = true;
+    bool failDerive = false, failEncrypt = false;
+    bool defer = false;
+    std::vector<std::function<void()>> pendingEncrypts;
+    std::map<int, std::string> keys;  // handle → what the key was derived from
+    std::vector<int> derivedIterations;
+    int nextKey = 1;
+    std::uint32_t randomState = 7;
+    bool suppressOffer = true;  // tests of the first-run offer switch it on
+    bool available() const override { return present; }
+    bool offerSuppressed() const override { return suppressOffer; }
+    void deriveKey(std::string_view password, std::string_view salt, int iterations, std::function<void(int)> done) override {
+        derivedIterations.push_back(iterations);
+        if (failDerive) return done(0);
+        const int id = nextKey++;
+        keys[id] = std::string(password) + '\x1f' + std::string(salt) + '\x1f' + std::to_string(iterations);
+        done(id);
+    }
+    static std::string stream(const std::string& key, std::string_view iv, std::size_t n) {
+        std::string out(n, '\0');
+        std::uint64_t h = std::hash<std::string>{}(key + std::string(iv));
+        for (std::size_t i = 0; i < n; ++i) {
+            h = h * 6364136223846793005ull + 1442695040888963407ull;
+            out[i] = static_cast<char>(h >> 56);
+        }
+        return out;
+    }
+    static std::string tag(const std::string& key, std::string_view iv, std::string_view plain) {
+        const std::uint64_t a = std::hash<std::string>{}(key + "|" + std::string(iv) + "|" + std::string(plain));
+        const std::uint64_t b = std::hash<std::string>{}(std::string(plain) + "#" + key);
+        std::string t(16, '\0');
+        for (int i = 0; i < 8; ++i) t[std::size_t(i)] = static_cast<char>(a >> (8 * i)), t[std::size_t(8 + i)] = static_cast<char>(b >> (8 * i));
+        return t;
+    }
+    void encrypt(int key, std::string_view iv, std::string_view plain, Bytes done) override {
+        auto it = keys.find(key);
+        std::optional<std::string> out;
+        if (it != keys.end() && !failEncrypt) {
+            std::string ks = stream(it->second, iv, plain.size());
+            std::string ct(plain);
+            for (std::size_t i = 0; i < ct.size(); ++i) ct[i] = static_cast<char>(ct[i] ^ ks[i]);
+            out = ct + tag(it->second, iv, plain);
+        }
+        if (!defer) return done(std::move(out));
+        pendingEncrypts.push_back([done, out]() mutable {
+            FakeEntry entry;
+            done(std::move(out));
+        });
+    }
+    void decrypt(int key, std::string_view iv, std::string_view data, Bytes done) override {
+        auto it = keys.find(key);
+        if (it == keys.end() || data.size() < 16) return done(std::nullopt);
+        std::string ks = stream(it->second, iv, data.size() - 16);
+        std::string plain(data.substr(0, data.size() - 16));
+        for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(plain[i] ^ ks[i]);
+        if (tag(it->second, iv, plain) != data.substr(data.size() - 16)) return done(std::nullopt);
+        done(std::move(plain));
+    }
+    void dropKey(int key) override { keys.erase(key); }
+    std::string randomBytes(std::size_t n) override {
+        std::string out(n, '\0');
+        for (auto& c : out) c = static_cast<char>((randomState = randomState * 1103515245u + 12345u) >> 16);
+        return out;
+    }
 };
 
 struct FakeImages final : Images {
@@ -311,6 +377,31 @@ struct FakeRandom final : Random {
     std::uint32_t next32() override { return state = state * 1664525u + 1013904223u; }
 };
 
+// A folder of the browser file mode: its data file as a text, answers at once unless held.
+struct FakeFolder final : Folder {
+    bool isAvailable = false;
+    Restore remembered = Restore::None;
+    std::string name = "Team";
+    bool pickChosen = true;
+    std::optional<std::string> file;   // the folder's vds10100-data.json
+    bool failWrites = false;
+    int writes = 0;
+    bool available() const override { return isAvailable; }
+    void restore(std::function<void(Restore, std::string)> done) override { done(remembered, name); }
+    void pick(std::function<void(bool, std::string)> done) override { done(pickChosen, name); }
+    bool failRead = false;
+    void read(std::function<void(bool, std::optional<std::string>)> done) override {
+        if (failRead) return done(false, std::nullopt);
+        done(true, file);
+    }
+    void write(const SharedText& text, std::function<void(bool, const std::string&)> done) override {
+        ++writes;
+        if (failWrites) return done(false, "Zugriff auf den Ordner verweigert");
+        file = *text;
+        done(true, "");
+    }
+};
+
 // A core on fakes. `boot()` runs the real start-up path.
 struct TestApp {
     FakeClock clock;
@@ -329,6 +420,7 @@ struct TestApp {
     FakeFileChooser fileChooser;
     FakeRandom random;
     FakePrinter printer;
+    FakeFolder folder;
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
@@ -338,7 +430,7 @@ struct TestApp {
     bool verifyTexts = true;
     Core& make() {
         core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
-                                           clipboard, opener, richText, fileChooser, random, printer});
+                                           clipboard, opener, richText, fileChooser, random, printer, folder});
         PartTexts::entriesExact = true;
         PartTexts::verify = verifyTexts;
         entryTexts = &core->texts;

@@ -58,7 +58,7 @@ TEST(Frame, MenuShowsEveryEntryWhoseTargetExists) {
         // and no separator stands at an edge or next to another.
         EXPECT_EQ(menuEntries(t.dom.html["app"]),
                   (std::vector<std::string>{"stammdaten", "glossar", "datenverwaltung", "fristenreset", "|", "undo", "redo", "|",
-                                            "instantnis2", "docsadoptall", "|", "uebersicht", "start", "|", "audit", "hilfe"}));
+                                            "reset", "instantnis2", "docsadoptall", "|", "uebersicht", "start", "|", "audit", "hilfe"}));
     }
     {
         TestApp t;

@@ -563,3 +563,51 @@ TEST_F(HostCommands, TestSaveFolderTakesTheSuggestedNameAndFailuresReject) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::string> conflictCopies(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("vds10100-data.konflikt-", 0) == 0) out.push_back(n);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(HostCommands, AColleaguesWriteIsKeptBeforeASharedFileIsReplaced) {
+    const fs::path shared = root / "team";
+    fs::create_directories(shared);
+    std::ofstream(shared / kDataFileName, std::ios::binary) << "{\"stand\":\"gelesen\"}";
+    ASSERT_EQ(cmd.loadDb({{"dir", shared.string()}}).kind, Reply::Kind::Text);
+
+    // Our own writes in a row need no copy.
+    Reply r = cmd.saveDb({{"dir", shared.string()}, {"data", "{\"stand\":\"eigen 1\"}"}, {"client", "me"}});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.kind, Reply::Kind::None);
+    ASSERT_TRUE(cmd.saveDb({{"dir", shared.string()}, {"data", "{\"stand\":\"eigen 2\"}"}, {"client", "me"}}).ok);
+    EXPECT_TRUE(conflictCopies(shared).empty());
+
+    // A colleague writes between two of our saves (same size, so only the content tells).
+    std::ofstream(shared / kDataFileName, std::ios::binary | std::ios::trunc) << "{\"stand\":\"fremd 2\"}";
+    // Another machine's clock: the write never lands in the same timestamp tick as ours.
+    fs::last_write_time(shared / kDataFileName, fs::last_write_time(shared / kDataFileName) + std::chrono::seconds(3));
+    std::ofstream(shared / kLockFileName, std::ios::binary)
+        << R"({"owner":"Erika Müller","clientId":"other","since":1,"beat":2})";
+    r = cmd.saveDb({{"dir", shared.string()}, {"data", "{\"stand\":\"eigen 3\"}"}, {"client", "me"}});
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.kind, Reply::Kind::Text);
+    EXPECT_EQ(slurp(shared / kDataFileName), "{\"stand\":\"eigen 3\"}");
+    const auto copies = conflictCopies(shared);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0], r.text);
+    EXPECT_NE(r.text.find("-erika-mueller.json"), std::string::npos) << r.text;
+    EXPECT_EQ(slurp(shared / r.text), "{\"stand\":\"fremd 2\"}");
+
+    // Afterwards our own write is the known state again; the app-data folder never compares.
+    ASSERT_TRUE(cmd.saveDb({{"dir", shared.string()}, {"data", "{\"stand\":\"eigen 4\"}"}, {"client", "me"}}).ok);
+    EXPECT_EQ(conflictCopies(shared).size(), 1u);
+    ASSERT_TRUE(cmd.saveDb({{"data", "a"}}).ok);
+    std::ofstream(appFolder() / kDataFileName, std::ios::binary | std::ios::trunc) << "fremd";
+    EXPECT_EQ(cmd.saveDb({{"data", "b"}}).kind, Reply::Kind::None);
+}

@@ -158,6 +158,7 @@ TEST(Persistence, AnEncryptedRecordThatWasNotOpenedIsNeverOverwrittenAndSaysWhy)
     const std::string envelope =
         R"({"enc":"vds-aes-gcm-1","kdf":"PBKDF2-SHA256","iter":210000,"salt":"AA==","iv":"AA==","ct":"AA=="})";
     t.storage.items[STORAGE_KEY] = envelope;
+    t.crypto.present = false;  // nothing here can open it
     Core& c = t.boot();
     c.persist.saveState();
     t.timers.flushFrames();

@@ -187,6 +187,22 @@ export function createRuntime(getCore) {
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   const slots = new Map();  // texts waiting for the core: 0 = storage value, else a host call id
   let held = null;          // the decoded shared text (the record) while the core hands it on
+  const cryptoKeys = new Map();     // handle → non-exportable CryptoKey
+  const cryptoResults = new Map();  // call id → bytes waiting for the core
+  let nextKey = 1;
+  let fsaDir = null;                // the connected folder's handle
+  // One request on the remembered-handle store of "vds10100_fsa".
+  const fsaDb = (mode, run) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('vds10100_fsa', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('h');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const req = run(db.transaction('h', mode).objectStore('h'));
+      req.onsuccess = () => { db.close(); resolve(req.result); };
+      req.onerror = () => { db.close(); reject(req.error); };
+    };
+  });
   let benchNoWrite = false;  // benchmark page only: the text is made and decoded, not stored
   const storeText = (key, value) => {
     if (benchNoWrite) return value.length >= 0;
@@ -214,9 +230,11 @@ export function createRuntime(getCore) {
     host.invoke(op, args).then((v) => done(true, v), (e) => done(false, String((e && e.message) || e)));
   };
   return {
+    benchStoresOff(off) { benchNoWrite = !!off; },
     benchWithoutStorage(fn) {
+      const before = benchNoWrite;
       benchNoWrite = true;
-      try { return fn(); } finally { benchNoWrite = false; }
+      try { return fn(); } finally { benchNoWrite = before; }
     },
     applyPatch(view) { applyPatch(decoder.decode(view)); },
     measureHeight(sel) {
@@ -312,7 +330,7 @@ export function createRuntime(getCore) {
         }
         f.arrayBuffer().then(
           (buf) => answer(true, JSON.stringify({ name: f.name || '', b64: bytesToBase64(new Uint8Array(buf)) })),
-          () => answer(false, ''),
+          () => answer(false, 'unreadable'),
         );
       });
       input.addEventListener('cancel', () => answer(false, ''));
@@ -437,6 +455,90 @@ export function createRuntime(getCore) {
       return v === null ? null : v;
     },
     cryptoAvailable() { return !!(window.crypto && window.crypto.subtle); },
+    // The derived key stays a non-exportable CryptoKey in this map; the core only has its number.
+    cryptoDerive(callId, password, saltView, iterations) {
+      const salt = saltView.slice();
+      (async () => {
+        const base = await crypto.subtle.importKey('raw', new TextEncoder().encode(password), 'PBKDF2', false, ['deriveKey']);
+        const key = await crypto.subtle.deriveKey({ name: 'PBKDF2', hash: 'SHA-256', salt, iterations },
+          base, { name: 'AES-GCM', length: 256 }, false, ['encrypt', 'decrypt']);
+        const id = nextKey++;
+        cryptoKeys.set(id, key);
+        return id;
+      })().then((id) => getCore().asyncReply(callId, true, String(id)), () => getCore().asyncReply(callId, false, ''));
+    },
+    // subtle copies its inputs when called, so the views into core memory may change afterwards.
+    cryptoRun(callId, op, keyId, ivView, dataView) {
+      const key = cryptoKeys.get(keyId);
+      const done = (buf) => {
+        if (buf) cryptoResults.set(callId, new Uint8Array(buf));
+        getCore().cryptoReply(callId, buf ? buf.byteLength : -1);
+      };
+      if (!key) { setTimeout(() => done(null), 0); return; }
+      let p;
+      try {
+        p = crypto.subtle[op]({ name: 'AES-GCM', iv: ivView.slice() }, key, dataView);
+      } catch { setTimeout(() => done(null), 0); return; }
+      p.then(done, () => done(null));
+    },
+    cryptoTake(callId, view) {
+      const bytes = cryptoResults.get(callId);
+      cryptoResults.delete(callId);
+      if (bytes) view.set(bytes);
+    },
+    cryptoDrop(keyId) { cryptoKeys.delete(keyId); },
+    // Browser file mode: the folder handle lives here; it is remembered in IndexedDB.
+    fsaAvailable() {
+      return !(typeof window.meridalHost === 'object' && window.meridalHost !== null) && window.isSecureContext === true &&
+        typeof window.showDirectoryPicker === 'function';
+    },
+    fsaRestore(callId) {
+      fsaDb('readonly', (store) => store.get('dir')).then(async (h) => {
+        if (!h) return getCore().asyncReply(callId, true, 'none');
+        const p = h.queryPermission ? await h.queryPermission({ mode: 'readwrite' }) : 'granted';
+        if (p !== 'granted') return getCore().asyncReply(callId, true, 'prompt');
+        fsaDir = h;
+        getCore().asyncReply(callId, true, 'granted:' + h.name);
+      }).catch(() => getCore().asyncReply(callId, true, 'failed'));
+    },
+    fsaPick(callId) {
+      (async () => {
+        const h = await window.showDirectoryPicker({ mode: 'readwrite', id: 'vds10100' });
+        if (h.requestPermission && (await h.requestPermission({ mode: 'readwrite' })) !== 'granted') return null;
+        fsaDir = h;
+        try { await fsaDb('readwrite', (store) => store.put(h, 'dir')); } catch { /* remembered next time, perhaps */ }
+        return h;
+      })().then((h) => getCore().asyncReply(callId, true, h ? 'chosen:' + h.name : 'cancel'),
+        () => getCore().asyncReply(callId, true, 'cancel'));
+    },
+    fsaRead(callId) {
+      (async () => {
+        let fh;
+        try { fh = await fsaDir.getFileHandle('vds10100-data.json'); } catch (e) {
+          if (e && e.name === 'NotFoundError') return null;
+          throw e;
+        }
+        return (await fh.getFile()).text();
+      })().then((text) => {
+        if (text === null) return getCore().hostReplyText(callId, true, -1, '');
+        slots.set(callId, text);
+        getCore().hostReplyText(callId, true, text.length, '');
+      }, (e) => getCore().hostReplyText(callId, false, -1, String((e && e.message) || e)));
+    },
+    fsaWrite(callId) {
+      const text = held;
+      (async () => {
+        const fh = await fsaDir.getFileHandle('vds10100-data.json', { create: true });
+        const w = await fh.createWritable();
+        await w.write(text);
+        await w.close();
+      })().then(() => getCore().asyncReply(callId, true, ''),
+        (e) => getCore().asyncReply(callId, false, (e && e.name === 'NotAllowedError') ? 'Zugriff auf den Ordner verweigert' : 'Schreibfehler im Ordner'));
+    },
+    encOfferSuppressed() { return window.meridalSkipEncOffer === true; },
+    randomFill(view) {
+      for (let i = 0; i < view.length; i += 65536) crypto.getRandomValues(view.subarray(i, Math.min(view.length, i + 65536)));
+    },
     hostPresent() {
       return typeof window.meridalHost === 'object' && window.meridalHost !== null;
     },

@@ -40,10 +40,16 @@ const api = {
   hostReplyText: (id, ok, units, error) => enter(() => core.hostReplyText(id, ok, units, error)),
   timerFired: (id) => enter(() => core.timerFired(id)),
   asyncReply: (id, ok, payload) => enter(() => core.asyncReply(id, ok, payload)),
+  cryptoReply: (id, length) => {
+    const t = performance.now();
+    enter(() => core.cryptoReply(id, length));
+    benchCryptoMs += performance.now() - t;
+  },
   flush: () => enter(() => core.flush()),
   start: () => enter(() => core.start()),
 };
 const getCore = () => (core ? api : null);
+let benchCryptoMs = 0;  // the page's own time in crypto answers (the benchmark reads it)
 
 // The module is inlined as Base64 (file:// cannot fetch it); the desktop host injects the same
 // text as a script before the document starts instead. atob and one byte loop beat fetching a
@@ -113,6 +119,32 @@ async function boot() {
           poll();
         }),
         undo: (steps) => enter(() => core.benchUndo(steps)),
+        // Encryption: the key as enabling derives it; saves then write envelopes (stores off:
+        // a record over the storage quota is made, encrypted and encoded, not written).
+        encrypt: (password) => new Promise((resolve) => {
+          enter(() => core.benchEncrypt(password));
+          const poll = () => (enter(() => core.benchEncrypted()) ? resolve() : setTimeout(poll, 0));
+          poll();
+        }),
+        storesOff: (off) => runtime.benchStoresOff(off),
+        // Resolves once the encrypted save has reached the (switched-off) store, with the time
+        // the page itself was busy (the encryption runs beside it).
+        encryptedSave: () => new Promise((resolve) => {
+          benchCryptoMs = 0;
+          const t = performance.now();
+          enter(() => core.benchSave());
+          const busy = performance.now() - t;
+          const poll = () => (window.meridalUnsaved() ? setTimeout(poll, 0) : resolve(busy + benchCryptoMs));
+          poll();
+        }),
+        unlock: (envelope, password) => new Promise((resolve) => {
+          enter(() => {
+            runtime.storageSlot(envelope);
+            core.benchUnlock(envelope.length, password);
+          });
+          const poll = () => (enter(() => core.benchUnlocked()) ? resolve() : setTimeout(poll, 0));
+          poll();
+        }),
       };
     }
   } catch (e) {

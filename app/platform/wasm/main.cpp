@@ -278,6 +278,8 @@ public:
             if (ok && !ec && v.is_object()) {
                 const auto& o = v.get_object();
                 if (auto bytes = base64Decode(textOf(findKey(o, "b64")))) out = Picked{textOf(findKey(o, "name")), std::move(*bytes)};
+            } else if (!ok && payload == "unreadable") {
+                out = Picked{std::string(), std::string(), true};
             }
             if (done) done(std::move(out));
         });
@@ -326,9 +328,40 @@ public:
     bool confirm(std::string_view message) override { return page().call<bool>("confirm", s(message)); }
 };
 
+// Results of the page's crypto calls: bytes wait in the page under the call id until the core
+// copies them into its own memory (a record of many megabytes, never a JS string).
+std::map<int, Crypto::Bytes> cryptoCalls;
+int nextCryptoCall = 1;
+
 class WasmCrypto final : public Crypto {
 public:
     bool available() const override { return runtime().call<bool>("cryptoAvailable"); }
+    void deriveKey(std::string_view password, std::string_view salt, int iterations,
+                   std::function<void(int)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) {
+            int key = 0;
+            if (ok) key = std::atoi(payload.c_str());
+            if (done) done(key);
+        });
+        runtime().call<void>("cryptoDerive", id, s(password), bytesView(salt), iterations);
+    }
+    void encrypt(int key, std::string_view iv, std::string_view plain, Bytes done) override {
+        const int id = nextCryptoCall++;
+        cryptoCalls[id] = std::move(done);
+        runtime().call<void>("cryptoRun", id, std::string("encrypt"), key, bytesView(iv), bytesView(plain));
+    }
+    void decrypt(int key, std::string_view iv, std::string_view data, Bytes done) override {
+        const int id = nextCryptoCall++;
+        cryptoCalls[id] = std::move(done);
+        runtime().call<void>("cryptoRun", id, std::string("decrypt"), key, bytesView(iv), bytesView(data));
+    }
+    void dropKey(int key) override { runtime().call<void>("cryptoDrop", key); }
+    bool offerSuppressed() const override { return runtime().call<bool>("encOfferSuppressed"); }
+    std::string randomBytes(std::size_t n) override {
+        std::string out(n, '\0');
+        runtime().call<void>("randomFill", val(emscripten::typed_memory_view(n, reinterpret_cast<unsigned char*>(out.data()))));
+        return out;
+    }
 };
 
 
@@ -336,6 +369,36 @@ public:
 // Host calls answered with one large text, by call id.
 std::map<int, Host::TextCallback> textCalls;
 int nextTextCall = 1;
+
+class WasmFolder final : public Folder {
+public:
+    bool available() const override { return runtime().call<bool>("fsaAvailable"); }
+    void restore(std::function<void(Restore, std::string)> done) override {
+        const int id = asyncCalls.add([done](bool, const std::string& p) {
+            if (p.rfind("granted:", 0) == 0) return done(Restore::Granted, p.substr(8));
+            done(p == "none" ? Restore::None : p == "prompt" ? Restore::NeedsPermission : Restore::Failed, std::string());
+        });
+        runtime().call<void>("fsaRestore", id);
+    }
+    void pick(std::function<void(bool, std::string)> done) override {
+        const int id = asyncCalls.add([done](bool, const std::string& p) {
+            if (p.rfind("chosen:", 0) == 0) return done(true, p.substr(7));
+            done(false, std::string());
+        });
+        page().call<void>("fsaPick", id);
+    }
+    void read(std::function<void(bool, std::optional<std::string>)> done) override {
+        const int id = nextTextCall++;
+        textCalls[id] = [done](bool ok, std::optional<std::string> text, const std::string&) { done(ok, std::move(text)); };
+        runtime().call<void>("fsaRead", id);
+    }
+    void write(const SharedText& text, std::function<void(bool, const std::string&)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& reason) { done(ok, reason); });
+        heldText.hold(text);
+        runtime().call<void>("fsaWrite", id);
+        heldText.release();
+    }
+};
 
 class WasmHost final : public Host {
 public:
@@ -426,8 +489,9 @@ struct Adapters {
     WasmFileChooser fileChooser;
     WasmRandom random;
     WasmPrinter printer;
+    WasmFolder folder;
     Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout, clipboard, opener,
-                    richText, fileChooser, random, printer}};
+                    richText, fileChooser, random, printer, folder}};
 };
 std::unique_ptr<Adapters> core;
 
@@ -476,6 +540,21 @@ void asyncReply(int id, bool ok, const std::string& payload) {
     PatchOnReturn p;
     if (core) asyncCalls.reply(id, ok, payload);
 }
+// A crypto result: the page holds `length` bytes under the call id, or failed (length < 0).
+void cryptoReply(int id, int length) {
+    PatchOnReturn p;
+    auto it = cryptoCalls.find(id);
+    if (it == cryptoCalls.end()) return;
+    auto done = std::move(it->second);
+    cryptoCalls.erase(it);
+    std::optional<std::string> out;
+    if (length >= 0) {
+        out.emplace(std::size_t(length), '\0');
+        runtime().call<void>("cryptoTake", id,
+                             val(emscripten::typed_memory_view(out->size(), reinterpret_cast<unsigned char*>(out->data()))));
+    }
+    if (core && done) done(std::move(out));
+}
 // A host reply of one text: the page holds it under the call id (units ≥ 0) or had none (-1).
 void hostReplyText(int id, bool ok, int units, const std::string& error) {
     PatchOnReturn p;
@@ -496,6 +575,16 @@ bool benchSave() {
     PatchOnReturn p;
     return core->core.benchmarkSave();
 }
+void benchEncrypt(const std::string& password) {
+    PatchOnReturn p;
+    core->core.benchmarkEncrypt(password);
+}
+bool benchEncrypted() { return core && core->core.benchmarkEncrypted(); }
+void benchUnlock(int units, const std::string& password) {
+    PatchOnReturn p;
+    core->core.benchmarkUnlock(takeText(0, units), password);
+}
+bool benchUnlocked() { return core && core->core.benchmarkUnlocked(); }
 double benchUndo(int steps) {
     PatchOnReturn p;
     return double(core->core.benchmarkUndo(steps));
@@ -514,7 +603,12 @@ EMSCRIPTEN_BINDINGS(meridal_core) {
     emscripten::function("saveProblem", &meridal::saveProblem);
     emscripten::function("asyncReply", &meridal::asyncReply);
     emscripten::function("hostReplyText", &meridal::hostReplyText);
+    emscripten::function("cryptoReply", &meridal::cryptoReply);
     emscripten::function("benchLoad", &meridal::benchLoad);
     emscripten::function("benchSave", &meridal::benchSave);
     emscripten::function("benchUndo", &meridal::benchUndo);
+    emscripten::function("benchEncrypt", &meridal::benchEncrypt);
+    emscripten::function("benchEncrypted", &meridal::benchEncrypted);
+    emscripten::function("benchUnlock", &meridal::benchUnlock);
+    emscripten::function("benchUnlocked", &meridal::benchUnlocked);
 }
