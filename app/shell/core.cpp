@@ -8,7 +8,7 @@ namespace meridal {
 Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this) {
+      dashboard(*this), risk(*this), suppliers(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -16,8 +16,7 @@ Core::Core(Ports p)
     frame.setView("register", [this] { return registers.render(); }, false, [this] { registers.showTabRows(); });
     frame.setView("uebersicht", [this] { return dashboard.renderDashboard(); }, true);
     frame.setView("risiko", [this] { return risk.renderRisiko(); }, true, [this] { risk.mounted(); });
-    // Until the supplier views land, their tab shows the register card.
-    frame.setView("lieferanten", [this] { return registers.cardsHtml({27}); }, false, [this] { registers.showRows(27); });
+    frame.setView("lieferanten", [this] { return suppliers.render(); }, true, [this] { suppliers.mounted(); });
     frame.setView("notfall", [this] { return notfall.render(); }, true);
     frame.setView("schulung", [this] { return schulung.render(); }, true);
     frame.setView("fristen", [this] { return fristen.render(); }, true, [this] { fristen.showRows(); });

@@ -21,6 +21,7 @@
 #include "state/persistence.hpp"
 #include "state/state.hpp"
 #include "state/undo.hpp"
+#include "suppliers/view.hpp"
 
 namespace meridal {
 
@@ -52,6 +53,7 @@ public:
     StammdatenView stammdaten;
     DashboardView dashboard;
     RiskView risk;
+    SuppliersView suppliers;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

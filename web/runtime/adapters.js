@@ -1,6 +1,7 @@
 // Port adapters: what the core may ask of the page. No application logic here.
 import { sanitizeDocHtml } from './sanitize.js';
 import { setRow, setRows, setShown } from './windowed.js';
+import { pdfPort } from './pdf.js';
 
 const all = (sel) => {
   try {
@@ -214,6 +215,7 @@ export function createRuntime(getCore) {
     host.invoke(op, args).then((v) => done(true, v), (e) => done(false, String((e && e.message) || e)));
   };
   return {
+    ...pdfPort(getCore),
     benchWithoutStorage(fn) {
       benchNoWrite = true;
       try { return fn(); } finally { benchNoWrite = false; }
