@@ -94,7 +94,8 @@ void radios(Html& h, const std::string& id, const std::string& cur, std::initial
     h.open("div", {{"class", "lf-radios"}});
     for (const auto& [v, label] : opts) {
         h.open("label");
-        Html::Attrs a{{"type", "radio"}, {"name", "lfq_" + id}, {"value", v}, {"data-lfans", id}};
+        const std::string group = "lfq_" + id;  // the attributes only view their texts
+        Html::Attrs a{{"type", "radio"}, {"name", group}, {"value", v}, {"data-lfans", id}};
         if (cur == v) a.emplace_back("checked", "checked");
         h.leaf("input", a).text(" ").text(label).close();
     }
@@ -119,7 +120,8 @@ void input(Html& h, std::string_view id, std::string_view format, std::span<cons
         const LfOption* match = q ? lfMatchOption(*q, cur) : nullptr;
         h.open("select", {{"data-lfans", sid}}).el("option", "— bitte wählen —", {{"value", ""}});
         for (const auto& o : options) {
-            Html::Attrs a{{"value", optionValue(o)}};
+            const std::string value = optionValue(o);  // the attributes only view their texts
+            Html::Attrs a{{"value", value}};
             if (match == &o) a.emplace_back("selected", "selected");
             h.el("option", o.label, a);
         }
