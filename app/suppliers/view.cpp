@@ -44,6 +44,7 @@ void SuppliersView::mounted() {
 }
 
 void SuppliersView::openDetail(const std::string& key) {
+    if (key != openKey) lastMessage.clear();  // a message about another supplier
     mode = "detail";
     openKey = key;
     redraw();
