@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "deadlines/deadlines.hpp"
+#include "reports/norms.hpp"
 #include "requirements/assessment.hpp"
 #include "requirements/names.hpp"
 #include "requirements/view.hpp"
@@ -68,8 +69,11 @@ std::vector<DashFrist> dashFristen(Core& core) {
     return out;
 }
 
-std::array<NormFigure, 4> dashNormFigures(Core&) {
-    return {NormFigure{"ISO/IEC 27001"}, NormFigure{"ISO 22301"}, NormFigure{"ISO/IEC 42001"}, NormFigure{"DSGVO Art. 32 TOM"}};
+std::array<NormFigure, 4> dashNormFigures(Core& core) {
+    const auto k = normUmsetzungKpis(core.state);
+    std::array<NormFigure, 4> out{};
+    for (std::size_t i = 0; i < k.size(); ++i) out[i] = NormFigure{k[i].label.data(), k[i].x, k[i].y};
+    return out;
 }
 
 std::string DashboardView::renderDashboard() {

@@ -8,7 +8,7 @@ namespace meridal {
 Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this), suppliers(*this) {
+      dashboard(*this), risk(*this), reports(*this), suppliers(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -23,6 +23,7 @@ Core::Core(Ports p)
     frame.setView("bia", [this] { return bia.render(); }, true);
     frame.setView("dokumente", [this] { return documents.render(); }, false, [this] { documents.mounted(); });
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
+    frame.setView("reporting", [this] { return reports.renderReporting(); }, false);
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
     frame.addMenuAction("docsadoptall", [this] {
@@ -32,6 +33,17 @@ Core::Core(Ports p)
     schulung.print = [this](std::string title, std::string html) { printReport(*this, title, html); };
     schulung.jumpToDoc = [this](const std::string& file) { documents.jumpTo(file); };
     schulung.logoSvg = std::string(KORVANT_LOGO_SVG);
+    notfall.notfallplanReport = [this] { reports.buildReportByAction("notfallplan"); };
+    reports.providers.suppliers = [](State& s) {
+        std::vector<ReportSupplier> out;
+        for (const auto& e : lfSuppliers(s)) {
+            const auto latest = lfLatest(e);
+            out.push_back({e.name, e.kategorie, latest ? latest->score : -1});
+        }
+        return out;
+    };
+    for (const auto& card : REPORTING_CARDS())
+        schulung.reports[std::string(card.key)] = [this, key = std::string(card.key)] { reports.buildReportByAction(key); };
     registerRoutes();
 }
 

@@ -10,6 +10,7 @@
 #include "documents/view.hpp"
 #include "platform/ports.hpp"
 #include "registers/view.hpp"
+#include "reports/view.hpp"
 #include "requirements/view.hpp"
 #include "risk/cockpit.hpp"
 #include "risk/dashboard.hpp"
@@ -53,6 +54,7 @@ public:
     StammdatenView stammdaten;
     DashboardView dashboard;
     RiskView risk;
+    ReportsView reports;
     SuppliersView suppliers;
 
     // Entry point: frame, then (in the host) the data file, then init.

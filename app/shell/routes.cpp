@@ -43,6 +43,7 @@ void Core::registerRoutes() {
     stammdaten.registerRoutes(router);
     dashboard.registerRoutes(router);
     risk.registerRoutes(router);
+    reports.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
 }

@@ -3,6 +3,7 @@
 
 #include "registers/rows.hpp"
 #include "reports/print.hpp"
+#include "reports/shell.hpp"
 #include "shell/core.hpp"
 #include "shell/html.hpp"
 #include "suppliers/view.hpp"
@@ -13,32 +14,32 @@ namespace {
 
 constexpr const char* kTitle = "Lieferanten-Sicherheitsbewertung (NIS-2)";
 
-// The report frame (head with the master data, metadata box, foot). The one place the
-// shared report shell is called.
+// Head with the master data, the subtitle, the metadata box, the body and the foot.
 std::string reportFrame(Core& core, const std::string& subtitle, const std::string& body) {
-    Html h;
-    const auto& k = ensureKunde(core.state);
     const auto now = core.ports.clock.nowMs();
     const LocalTime t{now, core.ports.clock.utcOffsetMinutes(now)};
-    h.open("div", {{"class", "rep lf-rep"}});
-    h.open("header", {{"class", "lf-rep-head"}}).el("h1", kTitle).el("p", subtitle, {{"class", "rep-sub"}}).close();
-    h.open("div", {{"class", "rep-meta"}})
-        .el("span", "Organisation: " + trim(textOf(findKey(k, "organisation"))))
-        .el("span", "Erstellt am: " + fmtDateDE(localDate(t.nowMs, t.utcOffsetMinutes)))
-        .close();
+    Html h;
+    h.open("div", {{"class", "lf-rep"}});
+    h.rawTrusted(repHeadHTML(core.state, kTitle));
+    h.el("div", subtitle, {{"class", "rep-sub"}});
+    h.rawTrusted(repMetaBoxHTML(core.state, t));
     h.rawTrusted(body);
+    h.rawTrusted(repFootHTML(kTitle, t));
     h.close();
     return h.str();
 }
 
-void kv(Html& h, const std::string& label, const std::string& value) { h.open("tr").el("th", label).el("td", value).close(); }
-
-void kpi(Html& h, const std::string& label, const std::string& value, const std::string& sub, int bar = -1) {
-    h.open("div", {{"class", "lf-rep-kpi"}}).el("div", label, {{"class", "lf-rep-kpi-label"}}).el("div", value, {{"class", "lf-rep-kpi-value"}});
-    if (bar >= 0)
-        h.open("div", {{"class", "lf-rep-bar"}}).el("span", "", {{"style", "width:" + std::to_string(std::clamp(bar, 0, 100)) + "%"}}).close();
-    h.el("div", sub, {{"class", "lf-rep-kpi-sub"}}).close();
+RepKpi kpiTile(const std::string& label, const std::string& value, const std::string& sub, int bar = -1) {
+    RepKpi k;
+    k.small = bar < 0 && !value.empty() && (value[0] < '0' || value[0] > '9');  // a word, not a figure
+    k.label = label;
+    k.value = value;
+    k.sub = sub;
+    k.bar = bar;
+    return k;
 }
+
+void kv(Html& h, const std::string& label, const std::string& value) { h.open("tr").el("th", label).el("td", value).close(); }
 
 }  // namespace
 
@@ -60,8 +61,8 @@ void SuppliersView::buildLieferantenReport(const std::string& name, std::optiona
     const std::string datum = textOf(findKey(a, "datum"));
 
     Html b;
-    b.el("h2", "Lieferanten-Stammdaten");
-    b.open("table", {{"class", "rep-table lf-rep-kv"}});
+    b.rawTrusted(repSecTitle("Lieferanten-Stammdaten"));
+    b.open("table", {{"class", "rep lf-rep-kv"}});
     kv(b, "Name", sup->name);
     kv(b, "Kategorie (AVV-Einstufung)", sup->kategorie);
     const std::pair<std::size_t, const char*> cols[] = {{1, "Ansprechpartner"}, {2, "Bezogene IKT-Produkte/-Dienste"},
@@ -75,7 +76,7 @@ void SuppliersView::buildLieferantenReport(const std::string& name, std::optiona
     kv(b, "Assessment-Datum", lfDateDE(datum, off));
     b.close();
 
-    b.el("h2", std::string("Gesamtergebnis") + (kurz ? " (Kurzmodus für zertifizierte Lieferanten)" : ""));
+    b.rawTrusted(repSecTitle(std::string("Gesamtergebnis") + (kurz ? " (Kurzmodus für zertifizierte Lieferanten)" : "")));
     if (kurz) {
         const json::value* zs = findKey(a, "zertifizierungen");
         json::object z = zs && zs->is_object() ? zs->get_object() : json::object();
@@ -91,35 +92,35 @@ void SuppliersView::buildLieferantenReport(const std::string& name, std::optiona
              "die NIS-2-Residualfragen.";
         b.el("p", p);
     }
-    b.open("div", {{"class", "lf-rep-kpis"}});
+    std::vector<RepKpi> tiles;
     if (kurz) {
         int offen = 0;
         for (const auto& q : DATA_LF_FRAGEN_NIS2_RESID()) {
             const std::string x = lfAnswerOf(ans, q.id);
             if (q.krit && x != "ja" && x != "n_a") ++offen;
         }
-        kpi(b, "Residual-Erfüllung", std::to_string(score), "% der gewerteten Residualfragen", score);
-        kpi(b, "Ampelbewertung", lfAmpelLabel(ampel), "kritische Residualfragen + Zertifikat");
-        kpi(b, "Offene kritische Residualfragen", std::to_string(offen), "noch nicht mit „Ja“ bestätigt");
-        kpi(b, "Residualfragen", std::to_string(DATA_LF_FRAGEN_NIS2_RESID().size()), "NIS-2-spezifisch");
+        tiles.push_back(kpiTile("Residual-Erfüllung", std::to_string(score), "% der gewerteten Residualfragen", score));
+        tiles.push_back(kpiTile("Ampelbewertung", lfAmpelLabel(ampel), "kritische Residualfragen + Zertifikat"));
+        tiles.push_back(kpiTile("Offene kritische Residualfragen", std::to_string(offen), "noch nicht mit „Ja“ bestätigt"));
+        tiles.push_back(kpiTile("Residualfragen", std::to_string(DATA_LF_FRAGEN_NIS2_RESID().size()), "NIS-2-spezifisch"));
     } else {
-        kpi(b, "Gesamt-Score", std::to_string(score), "von 100 Punkten", score);
-        kpi(b, "Ampelbewertung", lfAmpelLabel(ampel), "≥85 grün · 60–84 gelb · <60 rot");
-        kpi(b, "Kritische Befunde", std::to_string(lfCollectCritical(ans).size()), "hohe Gewichtung, <50% erfüllt");
-        kpi(b, "Fragen gesamt", std::to_string(DATA_LIEFERANTEN_FRAGEN().size()), "Bereiche a–j");
+        tiles.push_back(kpiTile("Gesamt-Score", std::to_string(score), "von 100 Punkten", score));
+        tiles.push_back(kpiTile("Ampelbewertung", lfAmpelLabel(ampel), "≥85 grün · 60–84 gelb · <60 rot"));
+        tiles.push_back(kpiTile("Kritische Befunde", std::to_string(lfCollectCritical(ans).size()), "hohe Gewichtung, <50% erfüllt"));
+        tiles.push_back(kpiTile("Fragen gesamt", std::to_string(DATA_LIEFERANTEN_FRAGEN().size()), "Bereiche a–j"));
     }
-    b.close();
+    b.rawTrusted(repKpiGrid(tiles));
 
     if (kurz) {
-        b.el("h2", LF_RESID_BLOCK);
-        b.open("table", {{"class", "rep-table"}}).open("thead").open("tr").el("th", "Frage").el("th", "Antwort").el("th", "NIS-2").close().close().open("tbody");
+        b.rawTrusted(repSecTitle(LF_RESID_BLOCK));
+        b.open("table", {{"class", "rep"}}).open("thead").open("tr").el("th", "Frage").el("th", "Antwort").el("th", "NIS-2").close().close().open("tbody");
         for (const auto& q : DATA_LF_FRAGEN_NIS2_RESID())
             b.open("tr").el("td", std::string(q.text) + (q.krit ? " (kritisch)" : "")).el("td", lfResidAnswerLabel(q, lfAnswerOf(ans, q.id))).el("td", q.nis2).close();
         b.close().close();
     } else {
-        b.el("h2", "Bewertung je Maßnahmenbereich (NIS-2)");
+        b.rawTrusted(repSecTitle("Bewertung je Maßnahmenbereich (NIS-2)"));
         const json::value* bd = findKey(a, "breakdown");
-        b.open("table", {{"class", "rep-table"}}).open("thead").open("tr").el("th", "Maßnahmenbereich").el("th", "Erfüllungsgrad").close().close().open("tbody");
+        b.open("table", {{"class", "rep"}}).open("thead").open("tr").el("th", "Maßnahmenbereich").el("th", "Erfüllungsgrad").close().close().open("tbody");
         for (const auto& cat : lfKategorienInOrder()) {
             int pct = 0;
             if (bd && bd->is_object())
@@ -130,21 +131,21 @@ void SuppliersView::buildLieferantenReport(const std::string& name, std::optiona
         b.close().close();
         const auto crit = lfCollectCritical(ans);
         if (!crit.empty()) {
-            b.el("h2", "Kritische Befunde");
-            b.open("table", {{"class", "rep-table"}}).open("thead").open("tr").el("th", "Frage").el("th", "Antwort").el("th", "NIS-2").el("th", "BSI").close().close().open("tbody");
+            b.rawTrusted(repSecTitle("Kritische Befunde"));
+            b.open("table", {{"class", "rep"}}).open("thead").open("tr").el("th", "Frage").el("th", "Antwort").el("th", "NIS-2").el("th", "BSI").close().close().open("tbody");
             for (const auto* q : crit) b.open("tr").el("td", q->text).el("td", lfAnswerLabel(*q, lfAnswerOf(ans, q->id))).el("td", q->nis2).el("td", q->bsi).close();
             b.close().close();
         }
-        b.el("h2", "Antworten im Detail");
-        b.open("table", {{"class", "rep-table"}}).open("thead").open("tr").el("th", "Frage").el("th", "Antwort").el("th", "Gew.").el("th", "NIS-2").el("th", "BSI").close().close().open("tbody");
+        b.rawTrusted(repSecTitle("Antworten im Detail"));
+        b.open("table", {{"class", "rep"}}).open("thead").open("tr").el("th", "Frage").el("th", "Antwort").el("th", "Gew.").el("th", "NIS-2").el("th", "BSI").close().close().open("tbody");
         for (const auto& q : DATA_LIEFERANTEN_FRAGEN())
             b.open("tr").el("td", q.text).el("td", lfAnswerLabel(q, lfAnswerOf(ans, q.id))).el("td", std::to_string(q.weight)).el("td", q.nis2).el("td", q.bsi).close();
         b.close().close();
     }
 
     if (hist.size() > 1) {
-        b.el("h2", "Score-Verlauf");
-        b.open("table", {{"class", "rep-table"}}).open("thead").open("tr").el("th", "Datum").el("th", "Score").el("th", "Ampel").close().close().open("tbody");
+        b.rawTrusted(repSecTitle("Score-Verlauf"));
+        b.open("table", {{"class", "rep"}}).open("thead").open("tr").el("th", "Datum").el("th", "Score").el("th", "Ampel").close().close().open("tbody");
         for (std::size_t i = hist.size(); i-- > 0;) {
             if (!hist[i].is_object()) continue;
             const auto& e = hist[i].get_object();
@@ -158,7 +159,7 @@ void SuppliersView::buildLieferantenReport(const std::string& name, std::optiona
         }
         b.close().close();
     }
-    b.el("h2", "Hinweise");
+    b.rawTrusted(repSecTitle("Hinweise"));
     b.el("p",
          "Diese Bewertung beruht auf einer Selbstauskunft des Lieferanten bzw. den im Tool erfassten Angaben und stellt "
          "eine Momentaufnahme dar. Sie ersetzt keine vollständige Lieferanten-Audit-Prüfung und keine rechtliche oder "

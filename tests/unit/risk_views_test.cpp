@@ -56,13 +56,16 @@ TEST_F(Overview, ShowsTheCardsInOrderWithTheFiguresOfAFreshRecord) {
     EXPECT_TRUE(has(html(), "Es gibt insgesamt 242 offene/nicht erfüllte Pflicht-Anforderungen – hier die ersten 8."));
     EXPECT_EQ(matches(html(), "data-dashclause=\"([^\"]+)\"").size(), 8u);
     // The example registers and documents bring their review dates: the card counts what is
-    // overdue or due soon on the "Fristen" tab's list and lists the next ones; norm tiles 0 / 0.
+    // overdue or due soon on the "Fristen" tab's list and lists the next ones.
     const auto fristen = collectFristen(c->state, c->fristen.today());
     ASSERT_FALSE(fristen.empty());
     int due = 0;
     for (const auto& f : fristen) due += f.st.key != "later";
     EXPECT_TRUE(has(html(), ">" + std::to_string(due) + "</span> überfällig/bald"));
-    EXPECT_EQ(matches(html(), "dash-norm-figure\">(0 / 0)<").size(), 4u);
+    // Norm tiles: no requirement assessed yet, so no control or category is fulfilled; the AI
+    // areas whose documents the first start adopted (policy, fact sheet, checklist) are.
+    const auto norms = matches(html(), "dash-norm-figure\">([^<]+)<");
+    EXPECT_EQ(norms, (std::vector<std::string>{"0 / 93", "0 / 16", "3 / 8", "0 / 4"}));
     EXPECT_TRUE(has(html(), "Umsetzungsstand · 0%"));
     // The delivered risks (bands from R9, the five highest) and the next deadlines.
     EXPECT_EQ(matches(html(), "(class=\"dash-top\")").size(), 2u);

@@ -463,3 +463,44 @@ TEST(SupplierImport, UnknownSupplierOpensThePickerWhichRecordsOrCancels) {
 
 }  // namespace
 }  // namespace meridal
+
+namespace meridal {
+namespace {
+
+TEST(SupplierReport, MarksTheReportedAssessmentAndNamesThePrintTitle) {
+    SupplierApp app(Rows{{"Müller & Söhne GmbH", "Herr Kaya", "", "B – wichtig"}},
+                    R"({"lieferantenAssessments":{"müller & söhne gmbh":{"assessments":[
+                        {"datum":"2025-03-01T23:30:00.000Z","score":40,"ampel":"rot","mode":"voll","antworten":{}},
+                        {"datum":"2025-11-20T09:00:00.000Z","score":80,"ampel":"gelb","mode":"kurz","antworten":{"resid_scope":"ja"},
+                         "zertifizierungen":{"iso27001":true,"zertNr":"Z-17","gueltigBis":"2025-01-31"}}]}}})");
+    app.t.event("click", {node("button", {{"lfreport", "müller & söhne gmbh"}, {"lfidx", "0"}})});
+    const std::string older = app.t.dom.html["printRoot"];
+    EXPECT_EQ(app.t.dom.title, "VdS10100_Lieferant_mueller-soehne-gmbh_2025-03-01") << "the stored UTC day";
+    EXPECT_NE(older.find("Lieferanten-Sicherheitsbewertung (NIS-2)"), std::string::npos);
+    EXPECT_NE(older.find("Lieferant: Müller &amp; Söhne GmbH"), std::string::npos);
+    EXPECT_NE(older.find("<b>02.03.2025 (dieses Assessment)</b>"), std::string::npos) << "local day of 23:30 UTC";
+    EXPECT_NE(older.find("Antworten im Detail"), std::string::npos);
+    EXPECT_NE(older.find("Kritische Befunde"), std::string::npos);
+
+    app.t.event("click", {node("button", {{"lfreport", "müller & söhne gmbh"}})});
+    const std::string last = app.t.dom.html["printRoot"];
+    EXPECT_NE(last.find("Gesamtergebnis (Kurzmodus für zertifizierte Lieferanten)"), std::string::npos);
+    EXPECT_NE(last.find("(ISO/IEC 27001, Zertifikat-Nr. Z-17, gültig bis 2025-01-31 — abgelaufen)"), std::string::npos);
+    EXPECT_NE(last.find("Offene kritische Residualfragen"), std::string::npos);
+    EXPECT_EQ(last.find("Antworten im Detail"), std::string::npos);
+}
+
+TEST(SupplierReport, OneAssessmentHasNoHistoryAndNoneSaysSo) {
+    SupplierApp app(Rows{{"Alpha"}, {"Beta"}},
+                    R"({"lieferantenAssessments":{"alpha":{"assessments":[{"datum":"2025-11-01T10:00:00.000Z","score":90,"ampel":"gruen","mode":"voll"}]}}})");
+    app.c->suppliers.buildLieferantenReport("Alpha", 7);  // out of range: the last one
+    EXPECT_NE(app.t.dom.html["printRoot"].find("Alpha"), std::string::npos);
+    EXPECT_EQ(app.t.dom.html["printRoot"].find("Score-Verlauf"), std::string::npos);
+    app.t.dom.html["printRoot"].clear();
+    app.c->suppliers.buildLieferantenReport("Beta", std::nullopt);
+    EXPECT_EQ(app.t.toast(), "Kein Assessment vorhanden");
+    EXPECT_TRUE(app.t.dom.html["printRoot"].empty());
+}
+
+}  // namespace
+}  // namespace meridal

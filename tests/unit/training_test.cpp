@@ -133,8 +133,8 @@ TEST_F(TrainingTab, TickAndUntickStoreTheKeyWriteTheAuditAndKeepOpenModulesOpen)
 
 TEST_F(TrainingTab, JumpsShowOnlyForValidLinksAndTheSupplierReportOpensTheTab) {
     open();
-    // Report builders are not present: report links show no button, the others do.
-    EXPECT_EQ(html().find("data-sjump=\"02.0\""), std::string::npos);
+    // The reports register their builders: report links show a button, like the others.
+    EXPECT_NE(html().find("data-sjump=\"02.0\""), std::string::npos);
     EXPECT_NE(html().find("data-sjump=\"02.2\""), std::string::npos);
     bool started = false;
     c->schulung.reports["lieferanten"] = [&] { started = true; };

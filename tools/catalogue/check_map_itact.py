@@ -7,6 +7,10 @@ difference. Standard library only.
 
   tools/catalogue/check_map_itact.py            # summary, differences
   tools/catalogue/check_map_itact.py --sections # primary group and letters per section
+
+It also lists where a requirement's letters differ from the norm reports' letter → requirement
+list (data/reports/norms.cpp, ISO_VDS). Those differences are reported, not failed: the fixed
+figures above win where both cannot hold.
 """
 import argparse
 import re
@@ -114,6 +118,23 @@ def load_map():
     return [(i, k) for i, k in rows if i]
 
 
+def load_iso_vds():
+    """Requirement id → letters of the norm reports' list; empty when the table is absent."""
+    path = ROOT / "data" / "reports" / "norms.cpp"
+    if not path.exists():
+        return {}
+    text = path.read_text(encoding="utf-8")
+    block = text.split("const LetterList ISO_VDS[] = {", 1)[1].split("};", 1)[0]
+    out = {}
+    for m in re.finditer(r"\{'([a-j])',((?:\s*" + STR + r")+)\}", block):
+        ids = "".join(re.findall(STR, m.group(2)))
+        for rid in ids.split(","):
+            rid = rid.strip()
+            if rid:
+                out.setdefault("VdS10100-" + rid, set()).add(m.group(1))
+    return out
+
+
 def letter_of(paragraph):
     m = ART21.search(paragraph)
     if not m:
@@ -147,6 +168,7 @@ def main():
     empty = 0
     used = Counter()
     per_section = OrderedDict()
+    got_letters = {}
     for rid in ids:
         keys = [k.strip() for k in mapping.get(rid, "").split(",") if k.strip()]
         for k in keys:
@@ -171,6 +193,7 @@ def main():
         with_letter += bool(ls)
         section = rid.split("-")[1]
         per_section.setdefault(section, []).append((rid, primary, "".join(ls), ", ".join(keys)))
+        got_letters[rid] = set(ls)
 
     def check(label, got, want):
         mark = "" if got == want else "   <-- want %d (%+d)" % (want, got - want)
@@ -194,6 +217,14 @@ def main():
         if example not in mapping.values():
             problems.append(f"no requirement carries the example {example!r}")
     print(f"obligations referenced: {len(used)} of {len(itact)}")
+
+    iso = load_iso_vds()
+    if iso:
+        diff = [(rid, "".join(sorted(got_letters[rid])), "".join(sorted(iso.get(rid, set()))))
+                for rid in ids if got_letters[rid] != iso.get(rid, set())]
+        print(f"letters against the norm reports' list: {len(ids) - len(diff)} of {len(ids)} agree")
+        for rid, got, want in diff:
+            print(f"  {rid:<20} here {got or '-':<5} list {want or '-'}")
 
     if args.sections:
         for section, items in per_section.items():
