@@ -27,6 +27,7 @@ void SuppliersView::startAssessment(const std::string& name) {
 
 void SuppliersView::setAnswer(const std::string& id, const std::string& value) {
     if (!draft) return;
+    core_.texts.pure();  // the draft lives outside the record
     if (value.empty()) draft->answers.erase(id);
     else draft->answers[id] = value;
     updateLiveScore();

@@ -39,7 +39,9 @@ RepKpi kpiTile(const std::string& label, const std::string& value, const std::st
     return k;
 }
 
-void kv(Html& h, const std::string& label, const std::string& value) { h.open("tr").el("th", label).el("td", value).close(); }
+void kv(Html& h, const std::string& label, const std::string& value) {
+    h.open("tr").el("td", label, {{"class", "lf-rep-label"}}).el("td", value).close();
+}
 
 }  // namespace
 
