@@ -504,3 +504,21 @@ TEST(SupplierReport, OneAssessmentHasNoHistoryAndNoneSaysSo) {
 
 }  // namespace
 }  // namespace meridal
+
+namespace meridal {
+namespace {
+
+TEST(SupplierReport, TheManagementReportCountsTheLatestLights) {
+    SupplierApp app(Rows{{"Alpha"}, {"Beta"}, {"Gamma"}},
+                    R"({"lieferantenAssessments":{"alpha":{"kategorie":"kritische IT-Anbindung","assessments":[
+                        {"score":20,"ampel":"rot","mode":"voll"},{"score":90,"ampel":"gruen","mode":"voll"}]},
+                        "beta":{"assessments":[{"score":55,"ampel":"rot","mode":"voll"}]}}})");
+    const std::string gf = app.c->reports.build("gf").html;
+    EXPECT_NE(gf.find("<td>Alpha</td><td>kritische IT-Anbindung</td><td>90</td><td>Grün</td>"), std::string::npos);
+    const auto at = gf.find("<td>Gamma</td>");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(gf.substr(at, 200).find("noch nicht bewertet"), std::string::npos) << gf.substr(at, 200);
+}
+
+}  // namespace
+}  // namespace meridal
