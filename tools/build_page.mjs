@@ -25,6 +25,20 @@ const bundle = await build({
   legalComments: 'none',
 });
 const runtimeJs = bundle.outputFiles[0].text;
+// The PDF library travels as inert text and is evaluated on first use (web/runtime/pdf.js):
+// start-up never parses it. Its hash joins the script policy.
+const pdfBundle = await build({
+  stdin: { contents: "import * as L from 'pdf-lib'; window.meridalPdfLib = L;", resolveDir: root },
+  bundle: true,
+  format: 'iife',
+  minify: true,
+  target: ['chrome100'],
+  write: false,
+  legalComments: 'none',
+  charset: 'ascii',
+});
+const pdfLibJs = pdfBundle.outputFiles[0].text;
+if (/<\/script|<!--/i.test(pdfLibJs)) throw new Error('pdf-lib enthält ein schließendes Tag');
 const glue = readFileSync(join(wasmDir, 'meridal_web.js'), 'utf8');
 const wasm = readFileSync(join(wasmDir, 'meridal_web.wasm'));
 const css = readdirSync(join(root, 'web/styles'))
@@ -42,7 +56,7 @@ const sha = (s) => `'sha256-${createHash('sha256').update(s, 'utf8').digest('bas
 // module itself needs wasm compilation; the local model server is the only network peer.
 const csp = [
   "default-src 'none'",
-  `script-src ${sha(script)} 'wasm-unsafe-eval'`,
+  `script-src ${sha(script)} ${sha(pdfLibJs)} 'wasm-unsafe-eval'`,
   "style-src 'unsafe-inline'",
   'img-src data: blob:',
   'font-src data:',
@@ -57,6 +71,7 @@ const html = template
   .replace('__CSP__', () => csp)
   .replace('__STYLE__', () => css)
   .replace('__WASM__', () => wasm.toString('base64'))
+  .replace('__PDFLIB__', () => pdfLibJs)
   .replace('__SCRIPT__', () => script);
 mkdirSync(dirname(out), { recursive: true });
 writeFileSync(out, html);
@@ -68,6 +83,7 @@ writeFileSync(hostOut, template
   .replace('__CSP__', () => csp)
   .replace('__STYLE__', () => css)
   .replace('__WASM__', () => '')
+  .replace('__PDFLIB__', () => pdfLibJs)
   .replace('__SCRIPT__', () => script));
 writeFileSync(join(dirname(out), 'meridal_web.wasm'), wasm);
 console.log(`index.html: ${(html.length / 1024).toFixed(0)} KiB (Wasm ${(wasm.length / 1024).toFixed(0)} KiB) → ${out}`);

@@ -16,6 +16,7 @@ PKGS=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool chromium poppler-utils librsvg2-bin fonts-dejavu-core fonts-noto-color-emoji
   libreoffice-writer-nogui
+  pdftk-java qpdf python3-pypdf
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -257,6 +257,21 @@ public:
     virtual void write(const SharedText& text, std::function<void(bool ok, const std::string& reason)> done) = 0;
 };
 
+// The PDF library with form support (AcroForm), loaded on first use. The core lays the page
+// out; the port draws it, fills the fields and reads a form back.
+class Pdf {
+public:
+    virtual ~Pdf() = default;
+    // Loads and initialises the library once; `error` is the German reason on failure.
+    virtual void ensure(std::function<void(bool ok, std::string error)> done) = 0;
+    // Draws a layout (see lfPdfLayoutJson) and answers the file's bytes.
+    virtual void build(std::string layoutJson, std::function<void(bool ok, std::string bytes, std::string error)> done) = 0;
+    // Reads the form fields of a file: JSON {"status": "ok" | "encrypted" | "damaged",
+    // "fields": {name: value}}; radio groups give the selected option, lists the first
+    // selected entry, check boxes "yes" or "no".
+    virtual void readForm(std::string bytes, std::function<void(std::string resultJson)> done) = 0;
+};
+
 struct Ports {
     Dom& dom;
     Host& host;
@@ -275,6 +290,7 @@ struct Ports {
     Random& random;
     Printer& printer;
     Folder& folder;
+    Pdf& pdf;
 };
 
 }  // namespace meridal

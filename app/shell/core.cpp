@@ -9,7 +9,7 @@ Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), enc(*this), transfer(*this),
       lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this), start(*this), reports(*this) {
+      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -17,8 +17,7 @@ Core::Core(Ports p)
     frame.setView("register", [this] { return registers.render(); }, false, [this] { registers.showTabRows(); });
     frame.setView("uebersicht", [this] { return dashboard.renderDashboard(); }, true);
     frame.setView("risiko", [this] { return risk.renderRisiko(); }, true, [this] { risk.mounted(); });
-    // Until the supplier views land, their tab shows the register card.
-    frame.setView("lieferanten", [this] { return registers.cardsHtml({27}); }, false, [this] { registers.showRows(27); });
+    frame.setView("lieferanten", [this] { return suppliers.render(); }, true, [this] { suppliers.mounted(); });
     frame.setView("notfall", [this] { return notfall.render(); }, true);
     frame.setView("schulung", [this] { return schulung.render(); }, true);
     frame.setView("fristen", [this] { return fristen.render(); }, true, [this] { fristen.showRows(); });
@@ -39,6 +38,14 @@ Core::Core(Ports p)
     schulung.logoSvg = std::string(KORVANT_LOGO_SVG);
     notfall.notfallplanReport = [this] { reports.buildReportByAction("notfallplan"); };
     reports.providers.plan = [this](State&) { return start.reportPlan(); };
+    reports.providers.suppliers = [](State& s) {
+        std::vector<ReportSupplier> out;
+        for (const auto& e : lfSuppliers(s)) {
+            const auto latest = lfLatest(e);
+            out.push_back({e.name, e.kategorie, latest ? latest->score : -1});
+        }
+        return out;
+    };
     for (const auto& card : REPORTING_CARDS())
         schulung.reports[std::string(card.key)] = [this, key = std::string(card.key)] { reports.buildReportByAction(key); };
     registerRoutes();

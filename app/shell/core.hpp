@@ -27,6 +27,7 @@
 #include "state/persistence.hpp"
 #include "state/state.hpp"
 #include "state/undo.hpp"
+#include "suppliers/view.hpp"
 
 namespace meridal {
 
@@ -64,6 +65,7 @@ public:
     RiskView risk;
     StartView start;
     ReportsView reports;
+    SuppliersView suppliers;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

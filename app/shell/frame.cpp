@@ -372,8 +372,10 @@ void Frame::showConfirmStage() {
 void Frame::confirmAnswer(bool ok) {
     if (!confirm_) return;
     if (!ok) {
+        auto onCancel = std::move(confirm_->opts.onCancel);
         confirm_.reset();
         core_.ports.dom.setHtml("confirmRoot", "");
+        if (onCancel) onCancel();
         return;
     }
     if (confirm_->opts.step2) {

@@ -20,6 +20,7 @@ struct ConfirmOptions {
     std::string cancelText = "Abbrechen";
     bool danger = false;
     std::shared_ptr<ConfirmOptions> step2;
+    std::function<void()> onCancel;    // the user closed the box without confirming
 };
 
 struct ViewDef {

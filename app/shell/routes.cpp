@@ -36,6 +36,7 @@ void Core::registerRoutes() {
     });
 
     requirements.registerRoutes(router);
+    suppliers.registerRoutes(router);
     registers.registerRoutes(router);
     notfall.registerRoutes(router);
     schulung.registerRoutes(router);

@@ -10,6 +10,7 @@
 #include "shell/dates.hpp"
 #include "state/json_write.hpp"
 #include "state/part_texts.hpp"
+#include "suppliers/key.hpp"
 
 namespace meridal {
 namespace {
@@ -84,11 +85,9 @@ void migrateLegacySuppliers(State& s) {
     for (const auto& el : s.list("lieferanten")) {
         if (!el.is_object()) continue;
         const auto& o = el.get_object();
-        const std::string name = trim(textOf(findKey(o, "name")));
-        if (name.empty()) continue;
-        std::string key;
-        for (unsigned char c : name) key += static_cast<char>(std::tolower(c));
-        if (assessments.contains(key)) continue;
+        // The same key every supplier lookup uses ("ÖKO-Service" → "öko-service").
+        const std::string key = lfKey(textOf(findKey(o, "name")));
+        if (key.empty() || assessments.contains(key)) continue;
         json::object entry;
         const json::value* kat = findKey(o, "kategorie");
         if (kat && kat->is_string()) entry["kategorie"] = *kat;

@@ -402,6 +402,28 @@ struct FakeFolder final : Folder {
     }
 };
 
+// Answers at once: `build` hands back the layout itself as the "bytes", `readForm` what the
+// test put into `nextForm`.
+struct FakePdf final : Pdf {
+    bool available = true;
+    int ensures = 0;
+    std::vector<std::string> layouts;
+    std::string nextForm = R"({"status":"damaged"})";
+    std::vector<std::string> readBytes;
+    void ensure(std::function<void(bool, std::string)> done) override {
+        ++ensures;
+        done(available, available ? "" : "PDF-Engine nicht verfügbar");
+    }
+    void build(std::string layoutJson, std::function<void(bool, std::string, std::string)> done) override {
+        layouts.push_back(layoutJson);
+        done(true, "%PDF-1.7 fake " + layoutJson, "");
+    }
+    void readForm(std::string bytes, std::function<void(std::string)> done) override {
+        readBytes.push_back(bytes);
+        done(nextForm);
+    }
+};
+
 // A core on fakes. `boot()` runs the real start-up path.
 struct TestApp {
     FakeClock clock;
@@ -421,6 +443,7 @@ struct TestApp {
     FakeRandom random;
     FakePrinter printer;
     FakeFolder folder;
+    FakePdf pdf;
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
@@ -430,7 +453,7 @@ struct TestApp {
     bool verifyTexts = true;
     Core& make() {
         core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
-                                           clipboard, opener, richText, fileChooser, random, printer, folder});
+                                           clipboard, opener, richText, fileChooser, random, printer, folder, pdf});
         PartTexts::entriesExact = true;
         PartTexts::verify = verifyTexts;
         entryTexts = &core->texts;

@@ -1,6 +1,7 @@
 // Port adapters: what the core may ask of the page. No application logic here.
 import { sanitizeDocHtml } from './sanitize.js';
 import { setRow, setRows, setShown } from './windowed.js';
+import { pdfPort } from './pdf.js';
 
 const all = (sel) => {
   try {
@@ -231,6 +232,7 @@ export function createRuntime(getCore) {
   };
   return {
     benchStoresOff(off) { benchNoWrite = !!off; },
+    ...pdfPort(getCore),
     benchWithoutStorage(fn) {
       const before = benchNoWrite;
       benchNoWrite = true;

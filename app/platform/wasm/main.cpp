@@ -472,6 +472,35 @@ public:
     std::uint32_t next32() override { return static_cast<std::uint32_t>(runtime().call<double>("random32")); }
 };
 
+// The PDF library lives in the page (pdf-lib, evaluated on first use); layouts go in as JSON,
+// files in and out as bytes (a view in, Base64 back).
+class WasmPdf final : public Pdf {
+public:
+    void ensure(std::function<void(bool, std::string)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) {
+            if (done) done(ok, payload);
+        });
+        page().call<void>("pdfEnsure", id);
+    }
+    void build(std::string layoutJson, std::function<void(bool, std::string, std::string)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) {
+            if (!done) return;
+            if (!ok) return done(false, {}, payload);
+            auto bytes = base64Decode(payload);
+            if (!bytes) return done(false, {}, "ungültige Antwort der PDF-Engine");
+            done(true, std::move(*bytes), {});
+        });
+        page().call<void>("pdfBuild", id, layoutJson);
+    }
+    void readForm(std::string bytes, std::function<void(std::string)> done) override {
+        const int id = asyncCalls.add([done](bool, const std::string& payload) {
+            if (done) done(payload);
+        });
+        const val view(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+        page().call<void>("pdfReadForm", id, view);
+    }
+};
+
 struct Adapters {
     WasmDom dom;
     WasmHost host;
@@ -490,8 +519,9 @@ struct Adapters {
     WasmRandom random;
     WasmPrinter printer;
     WasmFolder folder;
+    WasmPdf pdf;
     Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout, clipboard, opener,
-                    richText, fileChooser, random, printer, folder}};
+                    richText, fileChooser, random, printer, folder, pdf}};
 };
 std::unique_ptr<Adapters> core;
 
