@@ -512,6 +512,8 @@ ReportDoc buildGfReport(ReportContext& c) {
     h.close().close();
     if (g.incidents == 0 && g.reports == 0) h.rawTrusted(repEmpty("— keine Vorfälle oder Meldungen erfasst —"));
     kpiSection(h, s);
+    // Title, note and chart stay on one page: the chart is scaled to fit it.
+    h.open("div", {{"class", "rep-keep"}});
     h.rawTrusted(repSecTitle("Projektfortschritt (Gantt)"));
     h.open("div", {{"class", "rep-note"}})
         .text("Gesamt-Projektfortschritt (ISMS-Aufbau): ")
@@ -522,6 +524,7 @@ ReportDoc buildGfReport(ReportContext& c) {
         .close();
     if (g.plan.ganttSvg.empty()) h.rawTrusted(repEmpty("Projektplan-Grafik derzeit nicht verfügbar."));
     else h.open("div", {{"class", "rep-gantt"}}).rawTrusted(g.plan.ganttSvg).close();
+    h.close();
     h.rawTrusted(repSecTitle("Handlungsempfehlungen & nächste GF-Entscheidungen"));
     recommendationList(h, gfRecommendations(g));
     h.el("div",

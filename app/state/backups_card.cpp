@@ -6,6 +6,7 @@
 #include "shell/dates.hpp"
 #include "shell/html.hpp"
 #include "state/data_management.hpp"
+#include "state/encryption.hpp"
 
 namespace meridal {
 namespace {
@@ -175,29 +176,62 @@ void DataManagement::restore(const std::string& name) {
                 return;
             }
             if (isEnvelopeText(*text)) {
-                // Never decrypted here: an envelope needs the unlock gate and its own password.
-                restoring_ = false;
-                core_.frame.toast("Diese Sicherung ist verschlüsselt und kann in dieser Version nicht wiederhergestellt werden");
+                // The backup keeps its envelope on disk; its own password opens it in memory only.
+                auto env = parseEnvelope(*text);
+                core_.enc.askPassword("Master-Passwort dieser Sicherung eingeben:", [this, name, env](std::optional<std::string> pw) {
+                    if (!pw || pw->empty() || !env) {
+                        restoring_ = false;
+                        core_.frame.toast(!env ? "Sicherung nicht lesbar – es wurde nichts geändert" : "Wiederherstellung abgebrochen");
+                        return;
+                    }
+                    core_.enc.unwrapWithPassword(*pw, *env, [this, name](std::optional<std::string> plain, int key) {
+                        if (key) core_.ports.crypto.dropKey(key);
+                        core_.texts.pure();
+                        if (!plain) {
+                            restoring_ = false;
+                            core_.frame.toast("Wiederherstellung fehlgeschlagen: falsches Passwort oder beschädigte Sicherung");
+                            return;
+                        }
+                        keepCurrentThenTakeOver(name, std::move(*plain));
+                    });
+                });
                 return;
             }
-            auto current = serializeChecked(core_.state, core_.texts);
-            if (!current) {
-                restoring_ = false;
-                core_.frame.toast("Wiederherstellung abgebrochen: Der aktuelle Stand ließ sich nicht sichern");
-                return;
-            }
-            auto shared = std::make_shared<const std::string>(std::move(*current));
-            auto version = std::make_shared<std::string>(std::move(*text));
-            core_.ports.host.invokeWithText("keep_backup", "{}", "data", shared, [this, name, version](bool ok, const std::string& why) {
-                if (!ok) {
-                    core_.texts.pure();
-                    restoring_ = false;
-                    core_.frame.toast("Wiederherstellung abgebrochen: Der aktuelle Stand ließ sich nicht sichern (" + why + ")");
-                    return;
-                }
-                takeOver(name, *version);
-            });
+            keepCurrentThenTakeOver(name, std::move(*text));
         });
+}
+
+void DataManagement::keepCurrentThenTakeOver(const std::string& name, std::string text) {
+    auto current = serializeChecked(core_.state, core_.texts);
+    if (!current) {
+        restoring_ = false;
+        core_.frame.toast("Wiederherstellung abgebrochen: Der aktuelle Stand ließ sich nicht sichern");
+        return;
+    }
+    auto version = std::make_shared<std::string>(std::move(text));
+    auto keep = [this, name, version](std::string kept) {
+        auto shared = std::make_shared<const std::string>(std::move(kept));
+        core_.ports.host.invokeWithText("keep_backup", "{}", "data", shared, [this, name, version](bool ok, const std::string& why) {
+            if (!ok) {
+                core_.texts.pure();
+                restoring_ = false;
+                core_.frame.toast("Wiederherstellung abgebrochen: Der aktuelle Stand ließ sich nicht sichern (" + why + ")");
+                return;
+            }
+            takeOver(name, *version);
+        });
+    };
+    // An encrypted record is kept as an envelope, like every other file it reaches.
+    if (!core_.enc.active()) return keep(std::move(*current));
+    core_.enc.encWrap(*current, [this, keep](std::optional<std::string> envelope) {
+        if (!envelope) {
+            core_.texts.pure();
+            restoring_ = false;
+            core_.frame.toast("Wiederherstellung abgebrochen: Der aktuelle Stand ließ sich nicht verschlüsseln");
+            return;
+        }
+        keep(std::move(*envelope));
+    });
 }
 
 void DataManagement::takeOver(const std::string& name, const std::string& text) {

@@ -39,6 +39,8 @@ private:
     std::string backupListHtml();
     std::string stampLabel(std::int64_t stampMs) const;
     const BackupEntry* backupByName(const std::string& name) const;
+    // Keeps the current state as a backup (an envelope while encrypted), then takes `text` over.
+    void keepCurrentThenTakeOver(const std::string& name, std::string text);
     void takeOver(const std::string& name, const std::string& text);
 
     Core& core_;

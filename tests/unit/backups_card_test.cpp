@@ -2,6 +2,7 @@
 
 #include "fakes/fake_ports.hpp"
 #include "requirements/assessment.hpp"
+#include "state/encryption.hpp"
 
 namespace meridal {
 namespace {
@@ -10,6 +11,18 @@ using test::node;
 using test::TestApp;
 
 std::string jsonText(const std::string& s) { return json::serialize(json::value(s)); }
+
+// A record saved under the master password "alt-passwort" by another start, as its file holds it.
+std::string encryptedRecord() {
+    TestApp other;
+    Core& o = other.boot();
+    getAssess(o.state, "VdS10100-4.2-01")["status"] = "Teilweise";
+    o.enc.encOpen();
+    for (const char* slot : {"0", "1"}) other.event("input", {node("input", {{"encpw", slot}})}, std::string("alt-passwort"));
+    other.event("click", {node("button", {{"encact", "enable"}})});
+    other.timers.flushFrames();
+    return other.storedRecord();
+}
 
 // The card on the fakes: the host lists one plain and one encrypted backup.
 class BackupsCard : public ::testing::Test {
@@ -24,7 +37,7 @@ protected:
                                        R"("encrypted":true,"assessed":0,"rows":0}])")};
             if (op == "read_backup")
                 return {true, jsonText(args.find("170000") != std::string::npos
-                                           ? R"({"enc":"vds-aes-gcm-1","ct":"AAAA","iv":"BBBB","salt":"CCCC"})"
+                                           ? envelope
                                            : R"({"assessments":{"VdS10100-4.2-01":{"status":"In Arbeit"}},"auditLog":[]})")};
             if (op == "keep_backup") {
                 keptText = json::parse(args).at("data").as_string().c_str();
@@ -46,6 +59,7 @@ protected:
     std::vector<std::string> ops;
     std::string keptText;
     bool keepOk = true;
+    std::string envelope = R"({"enc":"vds-aes-gcm-1","ct":"AAAA","iv":"BBBB","salt":"CCCC"})";
 };
 
 TEST_F(BackupsCard, ListsNewestFirstAndRestoresAfterKeepingTheCurrentState) {
@@ -82,9 +96,6 @@ TEST_F(BackupsCard, ListsNewestFirstAndRestoresAfterKeepingTheCurrentState) {
 
 TEST_F(BackupsCard, NothingChangesWhenTheVersionOrTheCurrentStateCannotBeKept) {
     getAssess(c->state, "VdS10100-4.2-01")["status"] = "Erfüllt";
-    restore("vds10100-data.20251214-170000.json");
-    EXPECT_EQ(t.toast(), "Diese Sicherung ist verschlüsselt und kann in dieser Version nicht wiederhergestellt werden");
-    EXPECT_EQ(std::count(ops.begin(), ops.end(), "keep_backup"), 0);
     keepOk = false;
     restore("vds10100-data.20251215-083000.json");
     EXPECT_EQ(t.toast(), "Wiederherstellung abgebrochen: Der aktuelle Stand ließ sich nicht sichern (Datenträger voll)");
@@ -92,6 +103,34 @@ TEST_F(BackupsCard, NothingChangesWhenTheVersionOrTheCurrentStateCannotBeKept) {
     c->persist.readOnly = true;
     t.event("click", {node("button", {{"backuprestore", "vds10100-data.20251215-083000.json"}})});
     EXPECT_FALSE(c->frame.confirmOpen());
+}
+
+TEST_F(BackupsCard, AnEncryptedVersionOpensWithItsOwnPasswordAndTheKeptStateStaysEncrypted) {
+    envelope = encryptedRecord();
+    getAssess(c->state, "VdS10100-4.2-01")["status"] = "Erfüllt";
+    restore("vds10100-data.20251214-170000.json");
+    EXPECT_NE(t.dom.html["encRoot"].find("Master-Passwort dieser Sicherung eingeben:"), std::string::npos);
+    t.event("click", {node("button", {{"encact", "pwcancel"}})});
+    EXPECT_EQ(t.toast(), "Wiederherstellung abgebrochen");
+
+    restore("vds10100-data.20251214-170000.json");
+    t.event("input", {node("input", {{"encpw", "0"}})}, std::string("falsch"));
+    t.event("click", {node("button", {{"encact", "pwok"}})});
+    EXPECT_EQ(t.toast(), "Wiederherstellung fehlgeschlagen: falsches Passwort oder beschädigte Sicherung");
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "keep_backup"), 0);
+    EXPECT_EQ(statusOf(c->state, "VdS10100-4.2-01"), "Erfüllt");
+
+    // While this record is encrypted, the state kept before the restore is an envelope too.
+    c->enc.encOpen();
+    for (const char* slot : {"0", "1"}) t.event("input", {node("input", {{"encpw", slot}})}, std::string("neu-passwort"));
+    t.event("click", {node("button", {{"encact", "enable"}})});
+    restore("vds10100-data.20251214-170000.json");
+    t.event("input", {node("input", {{"encpw", "0"}})}, std::string("alt-passwort"));
+    t.event("click", {node("button", {{"encact", "pwok"}})});
+    EXPECT_EQ(statusOf(c->state, "VdS10100-4.2-01"), "Teilweise");
+    EXPECT_TRUE(encIsEnvelope(keptText));
+    EXPECT_EQ(keptText.find("Erfüllt"), std::string::npos);
+    EXPECT_TRUE(c->enc.active()) << "the record keeps its own encryption";
 }
 
 TEST(BackupsCardBrowser, SaysBackupsAreAFeatureOfTheDesktopProgram) {
