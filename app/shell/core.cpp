@@ -2,6 +2,7 @@
 
 #include "reports/print.hpp"
 #include "shell/glossary.hpp"
+#include "shell/help.hpp"
 
 namespace meridal {
 
@@ -9,7 +10,7 @@ Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), enc(*this), transfer(*this),
       lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this) {
+      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this), search(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -25,6 +26,8 @@ Core::Core(Ports p)
     frame.setView("dokumente", [this] { return documents.render(); }, false, [this] { documents.mounted(); });
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
     frame.setView("start", [this] { return start.renderStart(); }, true);
+    frame.setView("hilfe", [this] { return renderHilfe(APP_VERSION, hilfeUpdateHtml ? hilfeUpdateHtml() : std::string()); }, true);
+    frame.setView("glossar", [] { return renderGlossar(); }, true);
     frame.setView("reporting", [this] { return reports.renderReporting(); }, false);
     frame.addMenuAction("reset", [this] { transfer.resetAll(); });
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
@@ -126,6 +129,7 @@ EventResult Core::onEvent(const Event& e) {
     } entry(texts);
     // Cross-cutting reactions that must not stop the event from reaching its own route.
     if (e.type == "click" && frame.menuOpen() && !e.withId("mainMenu") && !e.withData("menubtn")) frame.toggleMenu(false);
+    search.onAnyEvent(e);
     if (e.type == "focusin" && e.withData("undoField")) undo.onFieldFocus();
     if (e.type == "blur" && e.withData("undoField")) undo.onFieldBlur();
     requirements.onAnyEvent(e);

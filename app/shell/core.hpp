@@ -17,6 +17,7 @@
 #include "risk/dashboard.hpp"
 #include "shell/events.hpp"
 #include "shell/frame.hpp"
+#include "shell/search.hpp"
 #include "state/audit.hpp"
 #include "state/data_management.hpp"
 #include "state/edit_lock.hpp"
@@ -66,6 +67,9 @@ public:
     StartView start;
     ReportsView reports;
     SuppliersView suppliers;
+    GlobalSearch search;
+    // The content of the help view's update box (button and last result); empty until set.
+    std::function<std::string()> hilfeUpdateHtml;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

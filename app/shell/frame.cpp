@@ -7,6 +7,7 @@
 
 #include "shell/core.hpp"
 #include "shell/html.hpp"
+#include "shell/search.hpp"
 #include "shell/text.hpp"
 
 namespace meridal {
@@ -191,6 +192,7 @@ void Frame::renderShell() {
     h.close();  // hdr-left
     h.open("div", {{"class", "hdr-right"}})
         .el("span", "", {{"id", "saveIndicator"}, {"class", "save-indicator"}, {"title", "Automatisches Speichern"}})
+        .rawTrusted(gsFieldHtml())
         .open("div", {{"class", "zoom"}, {"title", "Ansicht vergrößern / verkleinern"}})
         .el("button", "−", {{"type", "button"}, {"data-zoom", "out"}, {"aria-label", "Verkleinern"}})
         .el("span", "100%", {{"id", "zoomLabel"}, {"class", "zoom-label"}})

@@ -12,6 +12,7 @@ void Core::registerRoutes() {
     // The encryption dialogs may lie under a confirmation, but their password fields take Enter first.
     enc.registerRoutes(router);
     frame.registerRoutes(router);  // confirmation and dialogs, tabs, history, menu, zoom, links
+    search.registerRoutes(router);  // before the features' own keys: Enter and Escape in the field
 
     router.onData("click", "undo", [this](const Event&, const EventNode&, EventResult&) { undo.undo(); });
     router.onData("click", "redo", [this](const Event&, const EventNode&, EventResult&) { undo.redo(); });
