@@ -70,8 +70,10 @@ try {
         cell.value += 'y';
         cell.dispatchEvent(new Event('input', { bubbles: true }));
       }))[0]);
-      await search('');
-      refold.push(await search('leitstand'));
+      // The save that follows the keystroke runs first, so that it does not fall into the pause.
+      await new Promise((r) => setTimeout(r, 700));
+      await frame();
+      refold.push(await search(i % 2 ? 'leitstand' : 'leitstan'));
     }
     cell.blur();
     out.cellKey = median(cellKey);
