@@ -2,6 +2,7 @@
 
 #include "reports/print.hpp"
 #include "shell/glossary.hpp"
+#include "shell/html.hpp"
 
 namespace meridal {
 
@@ -9,7 +10,7 @@ Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), enc(*this), transfer(*this),
       lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this) {
+      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this), updates(*this), feedback(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -26,6 +27,21 @@ Core::Core(Ports p)
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
     frame.setView("start", [this] { return start.renderStart(); }, true);
     frame.setView("reporting", [this] { return reports.renderReporting(); }, false);
+    // The help view holds the update block (`#hilfeUpdate`); its status survives a rebuild.
+    frame.setView("hilfe", [this] {
+        Html h;
+        h.open("section", {{"class", "card"}});
+        h.el("h2", "Update");
+        h.open("div", {{"id", "hilfeUpdate"}}).rawTrusted(updates.sectionHtml()).close();
+        h.close();
+        return h.str();
+    }, true);
+    frame.addMenuAction("updatecheck", [this] {
+        frame.switchTab("hilfe");
+        updates.checkForUpdate();
+    });
+    frame.addMenuAction("feedback", [this] { feedback.frOpen(); });
+    frame.addModal([this] { return feedback.isOpen(); }, [this] { feedback.frClose(); });
     frame.addMenuAction("reset", [this] { transfer.resetAll(); });
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });

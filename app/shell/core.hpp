@@ -16,7 +16,9 @@
 #include "risk/cockpit.hpp"
 #include "risk/dashboard.hpp"
 #include "shell/events.hpp"
+#include "shell/feedback.hpp"
 #include "shell/frame.hpp"
+#include "shell/updates.hpp"
 #include "state/audit.hpp"
 #include "state/data_management.hpp"
 #include "state/edit_lock.hpp"
@@ -66,6 +68,8 @@ public:
     StartView start;
     ReportsView reports;
     SuppliersView suppliers;
+    UpdateCheck updates;
+    Feedback feedback;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();
