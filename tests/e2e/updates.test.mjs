@@ -24,9 +24,13 @@ before(async () => {
       if (req.method === 'OPTIONS') { res.writeHead(204, cors); res.end(); return; }
       seen.push({ method: req.method, host: req.headers.host, url: req.url, key: req.headers['idempotency-key'], body });
       const m = req.url.startsWith('/platform.php') ? mode.feedback : mode.update;
-      if (m.close) { req.socket.destroy(); return; }
-      res.writeHead(m.status || 200, { ...cors, 'Content-Type': 'application/json', 'Cache-Control': 'max-age=3600' });
-      res.end(m.body);
+      const answer = () => {
+        if (m.close) { req.socket.destroy(); return; }
+        res.writeHead(m.status || 200, { ...cors, 'Content-Type': 'application/json', 'Cache-Control': 'max-age=3600' });
+        res.end(m.body);
+      };
+      // The update answers late, so that a second click lands while the first check runs.
+      setTimeout(answer, m === mode.update ? 400 : 0);
     });
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
