@@ -90,6 +90,23 @@ test('feedback: sent once on Absenden, thanks in its own toast', async () => {
   await page.click('[data-fropen]');
   await page.waitForSelector('#frMsg');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'frMsg');
+  // A 4000 × 1000 image pasted outside any field arrives as 1400 × 350.
+  await page.evaluate(async () => {
+    const c = document.createElement('canvas');
+    c.width = 4000;
+    c.height = 1000;
+    c.getContext('2d').fillRect(0, 0, 10, 10);
+    const blob = await new Promise((r) => c.toBlob(r, 'image/png'));
+    const dt = new DataTransfer();
+    dt.items.add(new File([blob], 'shot.png', { type: 'image/png' }));
+    document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true }));
+  });
+  await waitFor(() => page.evaluate(() => {
+    const img = document.querySelector('.fr-thumb img');
+    return img && img.complete && img.naturalWidth > 0;
+  }), 10000, 'Vorschau');
+  assert.deepEqual(await page.$eval('.fr-thumb img', (i) => [i.naturalWidth, i.naturalHeight, i.src.slice(0, 23)]),
+    [1400, 350, 'data:image/jpeg;base64,']);
   await page.type('#frMsg', 'Der Export bricht ab.');
   await page.type('#frEmail', 'ines@beispiel.de');
   await new Promise((r) => setTimeout(r, 300));
@@ -107,5 +124,6 @@ test('feedback: sent once on Absenden, thanks in its own toast', async () => {
   const payload = JSON.parse(posts[0].body);
   assert.equal(payload.message, 'Der Export bricht ab.');
   assert.equal(payload.url, 'index.html');
+  assert.equal(payload.attachments.length, 1);
   assert.equal(await page.$('#frMsg'), null);
 });
