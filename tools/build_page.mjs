@@ -51,16 +51,27 @@ const script = `${glue}\n${runtimeJs}`;
 for (const [what, text] of [['script', script], ['style', css]]) {
   if (/<\/(script|style)/i.test(text)) throw new Error(`${what} enthält ein schließendes Tag`);
 }
+// The maker's two services, as the core was built with them (the Emscripten build's cache).
+function cachedHost(name, def) {
+  try {
+    const m = readFileSync(join(wasmDir, 'CMakeCache.txt'), 'utf8').match(new RegExp(`^${name}:[A-Z]+=(.*)$`, 'm'));
+    if (m && /^[a-z0-9.-]+(:[0-9]+)?$/i.test(m[1].trim())) return m[1].trim();
+  } catch { /* no cache: the defaults */ }
+  return def;
+}
+const updateHost = arg('--update-host', cachedHost('MERIDAL_UPDATE_HOST', 'www.meridal.example'));
+const feedbackHost = arg('--feedback-host', cachedHost('MERIDAL_FEEDBACK_HOST', 'feedback.meridal.example'));
 const sha = (s) => `'sha256-${createHash('sha256').update(s, 'utf8').digest('base64')}'`;
 // The page's own policy: scripts only by hash (no inline handlers, nothing foreign), the
-// module itself needs wasm compilation; the local model server is the only network peer.
+// module itself needs wasm compilation; the network peers are the local model server and the
+// maker's update and feedback services.
 const csp = [
   "default-src 'none'",
   `script-src ${sha(script)} ${sha(pdfLibJs)} 'wasm-unsafe-eval'`,
   "style-src 'unsafe-inline'",
   'img-src data: blob:',
   'font-src data:',
-  'connect-src http://localhost:11434 http://127.0.0.1:11434',
+  `connect-src http://localhost:11434 http://127.0.0.1:11434 https://${updateHost} https://${feedbackHost}`,
   "base-uri 'none'",
   "form-action 'none'",
   "object-src 'none'",

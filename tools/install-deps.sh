@@ -17,6 +17,7 @@ PKGS=(
   xvfb xauth xdotool chromium poppler-utils librsvg2-bin fonts-dejavu-core fonts-noto-color-emoji
   libreoffice-writer-nogui
   pdftk-java qpdf python3-pypdf
+  openssl
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -272,6 +272,26 @@ public:
     virtual void readForm(std::string bytes, std::function<void(std::string resultJson)> done) = 0;
 };
 
+// HTTP from the page (outside the desktop host, whose bridge has http_request): no cache, no
+// credentials, aborted after `timeoutMs` including the body. `ok` false: no answer at all
+// (network, time-out, refused by the page's policy); otherwise the status and the body text.
+class Http {
+public:
+    struct Response {
+        bool ok = false;
+        int status = 0;
+        std::string body;
+        std::string error;
+    };
+    virtual ~Http() = default;
+    virtual void request(std::string method, std::string url, std::string headersJson, std::string body,
+                         int timeoutMs, std::function<void(Response)> done) = 0;
+    // What a report to the maker names about the client: the web view's user agent and the
+    // page's address.
+    virtual std::string userAgent() = 0;
+    virtual std::string pageUrl() = 0;
+};
+
 struct Ports {
     Dom& dom;
     Host& host;
@@ -291,6 +311,7 @@ struct Ports {
     Printer& printer;
     Folder& folder;
     Pdf& pdf;
+    Http& http;
 };
 
 }  // namespace meridal

@@ -3,6 +3,7 @@
 #include "reports/print.hpp"
 #include "shell/glossary.hpp"
 #include "shell/help.hpp"
+#include "shell/html.hpp"
 
 namespace meridal {
 
@@ -10,7 +11,8 @@ Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), enc(*this), transfer(*this),
       lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this), search(*this) {
+      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this), search(*this), updates(*this),
+      feedback(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -29,6 +31,14 @@ Core::Core(Ports p)
     frame.setView("hilfe", [this] { return renderHilfe(APP_VERSION, hilfeUpdateHtml ? hilfeUpdateHtml() : std::string()); }, true);
     frame.setView("glossar", [] { return renderGlossar(); }, true);
     frame.setView("reporting", [this] { return reports.renderReporting(); }, false);
+    // The help view's update box shows the check's button and last result on every rebuild.
+    hilfeUpdateHtml = [this] { return updates.sectionHtml(); };
+    frame.addMenuAction("updatecheck", [this] {
+        frame.switchTab("hilfe");
+        updates.checkForUpdate();
+    });
+    frame.addMenuAction("feedback", [this] { feedback.frOpen(); });
+    frame.addModal([this] { return feedback.isOpen(); }, [this] { feedback.frClose(); });
     frame.addMenuAction("reset", [this] { transfer.resetAll(); });
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });

@@ -16,8 +16,10 @@
 #include "risk/cockpit.hpp"
 #include "risk/dashboard.hpp"
 #include "shell/events.hpp"
+#include "shell/feedback.hpp"
 #include "shell/frame.hpp"
 #include "shell/search.hpp"
+#include "shell/updates.hpp"
 #include "state/audit.hpp"
 #include "state/data_management.hpp"
 #include "state/edit_lock.hpp"
@@ -70,6 +72,8 @@ public:
     GlobalSearch search;
     // The content of the help view's update box (button and last result); empty until set.
     std::function<std::string()> hilfeUpdateHtml;
+    UpdateCheck updates;
+    Feedback feedback;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

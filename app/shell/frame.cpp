@@ -191,6 +191,8 @@ void Frame::renderShell() {
         .close();
     h.close();  // hdr-left
     h.open("div", {{"class", "hdr-right"}})
+        .el("button", "💬 Feedback", {{"type", "button"}, {"class", "hdr-feedback"}, {"data-fropen", "1"},
+                                      {"title", "Rückmeldung, Wunsch oder Fehlerbericht an den Hersteller senden"}})
         .el("span", "", {{"id", "saveIndicator"}, {"class", "save-indicator"}, {"title", "Automatisches Speichern"}})
         .rawTrusted(gsFieldHtml())
         .open("div", {{"class", "zoom"}, {"title", "Ansicht vergrößern / verkleinern"}})
@@ -226,6 +228,8 @@ void Frame::renderShell() {
     h.el("div", "", {{"id", "toast"}, {"class", "toast"}, {"role", "status"}, {"aria-live", "polite"}});
     h.el("div", "", {{"id", "encRoot"}});
     h.el("div", "", {{"id", "confirmRoot"}});
+    h.el("div", "", {{"id", "frRoot"}});
+    h.el("div", "", {{"id", "frToast"}, {"class", "fr-toast-host"}, {"aria-live", "assertive"}});
     core_.ports.dom.setHtml("app", h.str());
     // Sticky elements below the header and the (possibly wrapped) tab row follow their real
     // heights at every width, zoom and content change (a save time appearing in the header).

@@ -1,4 +1,5 @@
 #include "shell/help.hpp"
+#include "shell/updates.hpp"
 
 #include <utility>
 #include <vector>
@@ -90,13 +91,7 @@ std::string renderHilfe(std::string_view version, std::string_view updateHtml) {
     h.close();
 
     section(h, "Datenschutz-Hinweis");
-    h.el("p", "Alle Eingaben werden ausschließlich lokal verarbeitet und gespeichert – in der Desktop-Anwendung in der Datei "
-              "„vds10100-data.json“, im Browser im lokalen Speicher oder in der gewählten Datei. Es werden keine Daten an "
-              "KORVANT oder Dritte übertragen. Optional lassen sich die gespeicherten Daten mit AES-256 verschlüsseln.");
-    h.el("p", "Ausnahmen gibt es nur auf Ihren ausdrücklichen Klick: Die Update-Prüfung lädt eine kleine Versionsdatei von der "
-              "Webseite des Herstellers und überträgt dabei nur die üblichen Verbindungsdaten (etwa die IP-Adresse). Das "
-              "Formular „💬 Feedback / Fehler melden“ sendet beim Klick auf „Absenden“ Ihre Beschreibung, Ihre E-Mail-Adresse, "
-              "angehängte Screenshots sowie Organisation, Programmversion, Browserkennung und Seitenadresse an KORVANT.");
+    h.rawTrusted(privacyNoticeHtml());
     h.close();
 
     section(h, "Haftungsausschluss");

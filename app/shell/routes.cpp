@@ -53,6 +53,8 @@ void Core::registerRoutes() {
     dataManagement.registerRoutes(router);
     lock.registerRoutes(router);
     fsa.registerRoutes(router);
+    updates.registerRoutes(router);
+    feedback.registerRoutes(router);
 }
 
 }  // namespace meridal

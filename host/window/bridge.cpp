@@ -151,57 +151,15 @@ void Bridge::run(int id, const QString& op, const QJsonObject& args) {
 }
 
 void Bridge::httpRequest(int id, const QJsonObject& args) {
-    const QString urlText = args.value(QStringLiteral("url")).toString();
-    const QUrl url(urlText, QUrl::StrictMode);
-    bool hostOk = false;
-    for (const auto& h : httpScopeHosts())
-        hostOk = hostOk || url.host().compare(QString::fromStdString(h), Qt::CaseInsensitive) == 0;
-    // Both our own pattern check and Qt's parse must agree before anything leaves the machine.
-    if (!isInHttpScope(urlText.toStdString(), httpScopeHosts()) || !url.isValid() || !hostOk ||
-        url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty() || url.port() != -1) {
-        fail(id, QStringLiteral("Adresse außerhalb des erlaubten Bereichs"));
-        return;
-    }
-    const QString method = args.value(QStringLiteral("method")).toString(QStringLiteral("GET")).toUpper();
-    if (method != QLatin1String("GET") && method != QLatin1String("POST")) {
-        fail(id, QStringLiteral("Methode nicht erlaubt"));
-        return;
-    }
-    QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    const QJsonObject headers = args.value(QStringLiteral("headers")).toObject();
-    for (auto it = headers.begin(); it != headers.end(); ++it)
-        req.setRawHeader(it.key().toUtf8(), it.value().toString().toUtf8());
-    const int timeout = args.value(QStringLiteral("timeoutMs")).toInt(8000);
-    req.setTransferTimeout(timeout > 0 ? timeout : 8000);
-    QNetworkReply* r = method == QLatin1String("POST")
-                           ? net_.post(req, args.value(QStringLiteral("body")).toString().toUtf8())
-                           : net_.get(req);
-    // A redirect is followed only while it stays inside the scope.
-    connect(r, &QNetworkReply::redirected, r, [r](const QUrl& to) {
-        if (isInHttpScope(to.toString().toStdString(), httpScopeHosts())) emit r->redirectAllowed();
-        else r->abort();
-    });
-    connect(r, &QNetworkReply::finished, this, [this, id, r] {
-        r->deleteLater();
-        try {
-            finishHttp(id, r);
-        } catch (...) {
-            fail(id, QStringLiteral("Antwort konnte nicht gelesen werden"));
-        }
-    });
-}
-
-void Bridge::finishHttp(int id, QNetworkReply* r) {
-    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (r->error() != QNetworkReply::NoError && status == 0) {
-        fail(id, r->errorString());
-        return;
-    }
-    QJsonObject res;
-    res.insert(QStringLiteral("status"), status);
-    res.insert(QStringLiteral("body"), QString::fromUtf8(r->readAll()));
-    ok(id, res);
+    http_.request(args.value(QStringLiteral("method")).toString(QStringLiteral("GET")), args.value(QStringLiteral("url")).toString(),
+                  args.value(QStringLiteral("headers")).toObject(), args.value(QStringLiteral("body")).toString().toUtf8(),
+                  args.value(QStringLiteral("timeoutMs")).toInt(8000), [this, id](const HttpClient::Result& r) {
+                      if (!r.ok) return fail(id, r.error);
+                      QJsonObject res;
+                      res.insert(QStringLiteral("status"), r.status);
+                      res.insert(QStringLiteral("body"), QString::fromUtf8(r.body));
+                      ok(id, res);
+                  });
 }
 
 }  // namespace meridal::host

@@ -1,13 +1,14 @@
 #pragma once
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
 #include "commands/commands.hpp"
+#include "commands/scope.hpp"
+#include "window/http_client.hpp"
 #include "window/qt_platform.hpp"
 
 class QNetworkReply;
@@ -37,7 +38,6 @@ private:
     void dispatch(int id, const QString& op, const QJsonObject& args);
     void run(int id, const QString& op, const QJsonObject& args);
     void httpRequest(int id, const QJsonObject& args);
-    void finishHttp(int id, QNetworkReply* r);
     void answer(int id, const Reply& r);
     void ok(int id, const QJsonValue& v);
     void fail(int id, const QString& error);
@@ -48,7 +48,7 @@ private:
     std::unique_ptr<SaveDialog> dialog_;
     QtOpener opener_;
     Commands commands_;
-    QNetworkAccessManager net_;
+    HttpClient http_{httpScopeHosts()};
 };
 
 }  // namespace meridal::host

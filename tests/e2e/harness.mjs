@@ -34,12 +34,12 @@ async function freePort() {
   });
 }
 
-export async function launchBrowser() {
+export async function launchBrowser(extraArgs = []) {
   const userDataDir = tempDir('meridal-chromium-');
   const browser = await puppeteer.launch({
     executablePath: chromiumPath,
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: [...CHROMIUM_ARGS, ...extraArgs],
     userDataDir,
   });
   skipEncOffer(browser);
@@ -75,8 +75,8 @@ function skipEncOffer(browser) {
 
 // The page in a fresh browser context at 1320 × 880, started. With `downloadPath` the context's
 // downloads land there. `close()` ends context and browser.
-export async function openAppPage({ downloadPath } = {}) {
-  const chrome = await launchBrowser();
+export async function openAppPage({ downloadPath, args = [] } = {}) {
+  const chrome = await launchBrowser(args);
   const context = await chrome.browser.createBrowserContext();
   let cdp = null;
   if (downloadPath) {

@@ -274,12 +274,24 @@ struct FakeImages final : Images {
     int picks = 0;
     bool decodeFails = false;
     std::vector<std::string> compressed;
+    // While set, compressions wait in `heldCompress` until the test runs them.
+    bool holdCompress = false;
+    std::vector<std::function<void()>> heldCompress;
     void pick(std::function<void(std::vector<Picked>)> done) override {
         ++picks;
         done(next);
     }
     void compress(std::string dataUrl, int maxSide, double quality, std::function<void(bool, std::string)> done) override {
         compressed.push_back(dataUrl);
+        if (holdCompress) {
+            heldCompress.push_back([this, dataUrl, maxSide, quality, done] {
+                holdCompress = false;
+                compress(dataUrl, maxSide, quality, done);
+                holdCompress = true;
+                compressed.pop_back();
+            });
+            return;
+        }
         if (decodeFails) return done(false, "");
         done(true, "data:image/jpeg;base64,KOMPRIMIERT:" + dataUrl.substr(dataUrl.find(',') + 1) + ":" +
                        std::to_string(maxSide) + ":" + std::to_string(quality).substr(0, 3));
@@ -424,6 +436,29 @@ struct FakePdf final : Pdf {
     }
 };
 
+// Records every request; a test answers through `calls` unless `responder` answers at once.
+struct FakeHttp final : Http {
+    struct Call {
+        std::string method, url, headers, body;
+        int timeoutMs = 0;
+        std::function<void(Response)> done;
+    };
+    std::vector<Call> calls;
+    std::function<Response(const Call&)> responder;
+    std::string agent = "Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0";
+    std::string page = "file:///home/jonas/Downloads/meridal/index.html";
+    std::string userAgent() override { return agent; }
+    std::string pageUrl() override { return page; }
+    void request(std::string m, std::string u, std::string h, std::string b, int t,
+                 std::function<void(Response)> done) override {
+        calls.push_back({std::move(m), std::move(u), std::move(h), std::move(b), t, std::move(done)});
+        if (responder) {
+            const Call copy = calls.back();
+            copy.done(responder(copy));
+        }
+    }
+};
+
 // A core on fakes. `boot()` runs the real start-up path.
 struct TestApp {
     FakeClock clock;
@@ -444,6 +479,7 @@ struct TestApp {
     FakePrinter printer;
     FakeFolder folder;
     FakePdf pdf;
+    FakeHttp http;
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
@@ -453,7 +489,7 @@ struct TestApp {
     bool verifyTexts = true;
     Core& make() {
         core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
-                                           clipboard, opener, richText, fileChooser, random, printer, folder, pdf});
+                                           clipboard, opener, richText, fileChooser, random, printer, folder, pdf, http});
         PartTexts::entriesExact = true;
         PartTexts::verify = verifyTexts;
         entryTexts = &core->texts;

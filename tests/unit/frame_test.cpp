@@ -57,8 +57,9 @@ TEST(Frame, MenuShowsEveryEntryWhoseTargetExists) {
         // Views exist (as tabs or menu views); actions of features that have not landed stay out,
         // and no separator stands at an edge or next to another.
         EXPECT_EQ(menuEntries(t.dom.html["app"]),
-                  (std::vector<std::string>{"stammdaten", "glossar", "datenverwaltung", "fristenreset", "|", "undo", "redo", "|",
-                                            "reset", "instantnis2", "docsadoptall", "|", "uebersicht", "start", "|", "audit", "hilfe"}));
+                  (std::vector<std::string>{"stammdaten", "glossar", "datenverwaltung", "feedback", "fristenreset", "|", "undo",
+                                            "redo", "|", "reset", "instantnis2", "docsadoptall", "|", "uebersicht", "start", "|",
+                                            "audit", "hilfe", "updatecheck"}));
     }
     {
         TestApp t;

@@ -250,7 +250,7 @@ TEST_F(Search, HelpViewHasItsTenSectionsAndKeepsTheUpdateBox) {
         EXPECT_NE(html.find(std::string("<h3>") + s + "</h3>"), std::string::npos) << s;
     EXPECT_NE(html.find("<div id=\"hilfeUpdate\" class=\"hilfe-update\"><p id=\"letzterStand\">"), std::string::npos);
     EXPECT_NE(html.find("Version: " + std::string(APP_VERSION)), std::string::npos);
-    EXPECT_NE(html.find("Feedback / Fehler melden"), std::string::npos) << "the privacy note names the form that sends";
+    EXPECT_NE(html.find("Feedback-Formular („💬 Feedback“)"), std::string::npos) << "the privacy note names the form that sends";
     EXPECT_EQ(occurrences(html, "<li><strong>"), 10u);
 }
 

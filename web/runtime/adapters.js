@@ -2,6 +2,7 @@
 import { sanitizeDocHtml } from './sanitize.js';
 import { setRow, setRows, setShown } from './windowed.js';
 import { pdfPort } from './pdf.js';
+import { httpPort } from './http.js';
 
 const all = (sel) => {
   try {
@@ -233,6 +234,7 @@ export function createRuntime(getCore) {
   return {
     benchStoresOff(off) { benchNoWrite = !!off; },
     ...pdfPort(getCore),
+    ...httpPort(getCore),
     benchWithoutStorage(fn) {
       const before = benchNoWrite;
       benchNoWrite = true;

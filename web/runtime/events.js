@@ -222,7 +222,10 @@ function guardModal(e) {
 
 export function installEventListeners(getCore) {
   document.addEventListener('paste', (e) => {
-    const target = acceptingChain(e.target) ? e.target : (acceptingChain(document.activeElement) ? document.activeElement : null);
+    // An open dialog that takes images from anywhere (the feedback form) gets every paste.
+    const anywhere = document.querySelector('[data-accept-images="anywhere"]');
+    const target = anywhere || (acceptingChain(e.target) ? e.target
+      : (acceptingChain(document.activeElement) ? document.activeElement : null));
     if (!target || !e.clipboardData) return;
     const files = [...e.clipboardData.items].filter((i) => i.kind === 'file').map((i) => i.getAsFile());
     if (target !== e.target) Object.defineProperty(e, 'target', { value: target });

@@ -501,6 +501,36 @@ public:
     }
 };
 
+// fetch in the page; the answer comes back as {status, body} or the failure's reason.
+class WasmHttp final : public Http {
+public:
+    void request(std::string method, std::string url, std::string headersJson, std::string body, int timeoutMs,
+                 std::function<void(Response)> done) override {
+        const int id = asyncCalls.add([done](bool ok, const std::string& payload) {
+            if (!done) return;
+            Response r;
+            if (!ok) {
+                r.error = payload;
+                return done(std::move(r));
+            }
+            boost::json::error_code ec;
+            const auto v = boost::json::parse(payload, ec);
+            if (ec || !v.is_object()) {
+                r.error = "ungültige Antwort";
+                return done(std::move(r));
+            }
+            const auto& o = v.as_object();
+            r.ok = true;
+            if (auto* s = o.if_contains("status"); s && s->is_number()) r.status = static_cast<int>(s->to_number<double>());
+            if (auto* b = o.if_contains("body"); b && b->is_string()) r.body = std::string(b->as_string());
+            done(std::move(r));
+        });
+        page().call<void>("httpRequest", id, method, url, headersJson, body, timeoutMs);
+    }
+    std::string userAgent() override { return page().call<std::string>("userAgent"); }
+    std::string pageUrl() override { return page().call<std::string>("pageUrl"); }
+};
+
 struct Adapters {
     WasmDom dom;
     WasmHost host;
@@ -520,8 +550,9 @@ struct Adapters {
     WasmPrinter printer;
     WasmFolder folder;
     WasmPdf pdf;
+    WasmHttp http;
     Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout, clipboard, opener,
-                    richText, fileChooser, random, printer, folder, pdf}};
+                    richText, fileChooser, random, printer, folder, pdf, http}};
 };
 std::unique_ptr<Adapters> core;
 
