@@ -272,6 +272,26 @@ public:
     virtual void readForm(std::string bytes, std::function<void(std::string resultJson)> done) = 0;
 };
 
+// Plain HTTP requests of the page (fetch), read as a stream: the local language-model server.
+// One request gets many answers under its id: the status once, then decoded text pieces (a
+// UTF-8 sequence split between network chunks arrives whole), then the end or one failure.
+// After `abort` no handler runs any more.
+enum class HttpFailure { CannotStart, BeforeResponse, ReadBroke };
+class Http {
+public:
+    struct Handlers {
+        std::function<void(int status)> response;
+        std::function<void(const std::string& text)> chunk;
+        std::function<void()> end;
+        std::function<void(HttpFailure)> fail;
+    };
+    virtual ~Http() = default;
+    virtual bool available() const = 0;
+    // `body` empty: GET; otherwise POST with Content-Type application/json. Answers the id.
+    virtual int request(std::string_view url, std::string_view body, Handlers h) = 0;
+    virtual void abort(int id) = 0;
+};
+
 struct Ports {
     Dom& dom;
     Host& host;
@@ -291,6 +311,7 @@ struct Ports {
     Printer& printer;
     Folder& folder;
     Pdf& pdf;
+    Http& http;
 };
 
 }  // namespace meridal

@@ -9,7 +9,7 @@ Core::Core(Ports p)
     : ports(p), frame(*this), persist(*this), undo(*this), audit(*this), dataManagement(*this), enc(*this), transfer(*this),
       lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
-      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this) {
+      dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this), ki(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -26,6 +26,7 @@ Core::Core(Ports p)
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
     frame.setView("start", [this] { return start.renderStart(); }, true);
     frame.setView("reporting", [this] { return reports.renderReporting(); }, false);
+    frame.setView("ki", [this] { return ki.render(); }, true);
     frame.addMenuAction("reset", [this] { transfer.resetAll(); });
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
@@ -94,6 +95,7 @@ void Core::init(std::optional<std::string> unlocked) {
     initialised_ = true;
     fsa.fsaTryRestore();
     enc.encOfferFirstRun();
+    ki.kiStartupCheck();
     ports.dom.ready();
 }
 

@@ -2,6 +2,7 @@
 // The application core: the state record and every subsystem, wired to the ports.
 #include <string_view>
 
+#include "assistant/view.hpp"
 #include "emergency/notfall.hpp"
 #include "emergency/schulung.hpp"
 #include "bia/view.hpp"
@@ -66,6 +67,7 @@ public:
     StartView start;
     ReportsView reports;
     SuppliersView suppliers;
+    KiView ki;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();
