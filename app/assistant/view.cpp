@@ -2,6 +2,7 @@
 
 #include "deadlines/ics.hpp"
 #include "reports/shell.hpp"
+#include "risk/evaluation.hpp"
 #include "shell/dates.hpp"
 #include "shell/core.hpp"
 #include "shell/html.hpp"
@@ -30,6 +31,26 @@ std::string KiView::kiStandSummary() {
         const auto st = computeReportStats(core_.state);
         lines.push_back("Erfüllungsgrad: " + std::to_string(st.compl_) + "% (" + std::to_string(st.done) + "/" +
                         std::to_string(st.total) + " Anforderungen erfüllt/N.A.; " + std::to_string(st.bearbeitet) + " bearbeitet).");
+    } catch (...) {
+    }
+    try {
+        const auto r = computeRiskStats(core_.state);
+        if (r.hasReg) {
+            std::string l = "Restrisiken: " + std::to_string(r.hoch) + " hoch, " + std::to_string(r.mittel) + " mittel, " +
+                            std::to_string(r.niedrig) + " niedrig";
+            if (r.unbewertet > 0) l += ", " + std::to_string(r.unbewertet) + " unbewertet";
+            lines.push_back(l + " (Risikoregister R9).");
+        }
+    } catch (...) {
+    }
+    try {
+        const auto items = core_.fristen.collect();
+        if (!items.empty()) {
+            int overdue = 0, soon = 0;
+            for (const auto& i : items) overdue += i.st.key == "overdue", soon += i.st.key == "soon";
+            lines.push_back("Fristen: " + std::to_string(items.size()) + " erfasst (" + std::to_string(overdue) + " überfällig, " +
+                            std::to_string(soon) + " bald fällig).");
+        }
     } catch (...) {
     }
     std::string out;

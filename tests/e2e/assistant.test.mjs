@@ -12,16 +12,20 @@ const ready = () => waitFor(() => page.evaluate(() => document.documentElement.d
 const toast = () => page.$eval('#toast', (el) => el.textContent);
 const record = () => page.evaluate((k) => localStorage.getItem(k), KEY);
 
-// Stores the base address in the record and starts the page again.
+// Starts the page again with this base address in the record, written before the page's script
+// runs (the unload save of the old page would overwrite an earlier write).
 async function restartWithBase(base) {
-  await page.evaluate((k, b) => {
-    const rec = JSON.parse(localStorage.getItem(k) || '{}');
-    rec.settings = { ...(rec.settings || {}), ki: { ...((rec.settings || {}).ki || {}), base: b } };
-    localStorage.setItem(k, JSON.stringify(rec));
-  }, KEY, base);
+  await page.evaluate((b) => sessionStorage.setItem('kiTestBase', b), base);
   await page.reload();
   await ready();
 }
+const storeBase = (k) => {
+  const b = sessionStorage.getItem('kiTestBase');
+  if (!b) return;
+  const rec = JSON.parse(localStorage.getItem(k) || '{}');
+  rec.settings = { ...(rec.settings || {}), ki: { ...((rec.settings || {}).ki || {}), base: b } };
+  localStorage.setItem(k, JSON.stringify(rec));
+};
 const openTab = async () => {
   await page.click('[data-tab="ki"]');
   await page.waitForSelector('#view-ki .ki-view');
@@ -32,6 +36,7 @@ const busy = () => page.$('#view-ki [data-kiabort]').then((b) => !!b);
 before(async () => {
   fake = await startFakeOllama();
   ({ page, close: closePage } = await openAppPage());
+  await page.evaluateOnNewDocument(storeBase, KEY);
   await restartWithBase(fake.base);
 });
 after(async () => {
@@ -109,12 +114,12 @@ test('a server that breaks off keeps the half answer', async () => {
 
 test('a foreign base sends nothing; a dead server leaves no AI controls and the German message', async () => {
   const n = fake.log.length;
-  await page.$eval('[data-kiset="base"]', (el) => { el.value = 'http://example.org:11434'; });
-  await page.focus('[data-kiset="base"]');
-  await page.keyboard.press('End');
-  await page.keyboard.type('/');
+  await page.click('#view-ki .ki-settings summary');  // collapsed while connected
+  await page.click('[data-kiset="base"]', { clickCount: 3 });
+  await page.keyboard.type('http://example.org:11434/');
   await page.keyboard.press('Tab');
-  await waitFor(async () => (await toast()).includes('Basis-URL muss auf diesem Rechner liegen (localhost/127.0.0.1)'), 3000, 'Meldung');
+  await waitFor(async () => (await toast()).includes('Basis-URL muss auf diesem Rechner liegen (localhost/127.0.0.1)'), 3000,
+    'Meldung').catch(async (e) => { throw new Error(`${e.message}: ${await toast()}`); });
   await page.click('[data-kitest]');
   await sleep(300);
   assert.equal(fake.log.length, n, 'no request for a foreign address');
