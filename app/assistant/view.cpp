@@ -130,7 +130,7 @@ void KiView::kiAutoConnect() {
 }
 
 void KiView::kiStartupCheck() {
-    if (conn_ != "unknown" || !core_.ports.http.available()) return;
+    if (conn_ != "unknown" || !core_.ports.http.available() || core_.ports.http.startupCheckSuppressed()) return;
     core_.ports.timers.start("kiStartup", 0, [this] {
         if (conn_ == "unknown" && connecting_ == 0) kiPing({});
     });

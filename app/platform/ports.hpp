@@ -290,6 +290,8 @@ public:
     // `body` empty: GET; otherwise POST with Content-Type application/json. Answers the id.
     virtual int request(std::string_view url, std::string_view body, Handlers h) = 0;
     virtual void abort(int id) = 0;
+    // Test switch of the page tests: no availability check at start (it would reach the network).
+    virtual bool startupCheckSuppressed() const { return false; }
 };
 
 struct Ports {

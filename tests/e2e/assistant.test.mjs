@@ -36,6 +36,7 @@ const busy = () => page.$('#view-ki [data-kiabort]').then((b) => !!b);
 before(async () => {
   fake = await startFakeOllama();
   ({ page, close: closePage } = await openAppPage());
+  await page.evaluateOnNewDocument(() => { window.meridalSkipKiPing = false; });
   await page.evaluateOnNewDocument(storeBase, KEY);
   await restartWithBase(fake.base);
 });

@@ -271,6 +271,9 @@ export function createRuntime(getCore) {
         reply(copyByCommand(text));
       }
     },
+    httpStartupSuppressed() {
+      return window.meridalSkipKiPing === true;
+    },
     httpAvailable() {
       return typeof fetch === 'function' && typeof AbortController === 'function' && typeof TextDecoder === 'function';
     },

@@ -480,6 +480,7 @@ int httpNext = 1;
 class WasmHttp final : public Http {
 public:
     bool available() const override { return runtime().call<bool>("httpAvailable"); }
+    bool startupCheckSuppressed() const override { return runtime().call<bool>("httpStartupSuppressed"); }
     int request(std::string_view url, std::string_view body, Handlers h) override {
         const int id = httpNext++;
         httpCalls[id] = std::move(h);
