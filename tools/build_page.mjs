@@ -71,7 +71,7 @@ const csp = [
   "style-src 'unsafe-inline'",
   'img-src data: blob:',
   'font-src data:',
-  `connect-src http://localhost:11434 http://127.0.0.1:11434 https://${updateHost} https://${feedbackHost}`,
+  `connect-src http://localhost:* http://127.0.0.1:* https://${updateHost} https://${feedbackHost}`,
   "base-uri 'none'",
   "form-action 'none'",
   "object-src 'none'",

@@ -292,6 +292,28 @@ public:
     virtual std::string pageUrl() = 0;
 };
 
+// Plain HTTP requests of the page (fetch), read as a stream: the local language-model server.
+// One request gets many answers under its id: the status once, then decoded text pieces (a
+// UTF-8 sequence split between network chunks arrives whole), then the end or one failure.
+// After `abort` no handler runs any more.
+enum class HttpFailure { CannotStart, BeforeResponse, ReadBroke };
+class HttpStream {
+public:
+    struct Handlers {
+        std::function<void(int status)> response;
+        std::function<void(const std::string& text)> chunk;
+        std::function<void()> end;
+        std::function<void(HttpFailure)> fail;
+    };
+    virtual ~HttpStream() = default;
+    virtual bool available() const = 0;
+    // `body` empty: GET; otherwise POST with Content-Type application/json. Answers the id.
+    virtual int request(std::string_view url, std::string_view body, Handlers h) = 0;
+    virtual void abort(int id) = 0;
+    // Test switch of the page tests: no availability check at start (it would reach the network).
+    virtual bool startupCheckSuppressed() const { return false; }
+};
+
 struct Ports {
     Dom& dom;
     Host& host;
@@ -312,6 +334,7 @@ struct Ports {
     Folder& folder;
     Pdf& pdf;
     Http& http;
+    HttpStream& httpStream;
 };
 
 }  // namespace meridal

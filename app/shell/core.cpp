@@ -12,7 +12,7 @@ Core::Core(Ports p)
       lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
       dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this), search(*this), updates(*this),
-      feedback(*this) {
+      feedback(*this), ki(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -39,6 +39,7 @@ Core::Core(Ports p)
     });
     frame.addMenuAction("feedback", [this] { feedback.frOpen(); });
     frame.addModal([this] { return feedback.isOpen(); }, [this] { feedback.frClose(); });
+    frame.setView("ki", [this] { return ki.render(); }, true);
     frame.addMenuAction("reset", [this] { transfer.resetAll(); });
     frame.addMenuAction("instantnis2", [this] { requirements.instantNis2(); });
     frame.addMenuAction("fristenreset", [this] { fristen.resetAllFristen(); });
@@ -107,6 +108,7 @@ void Core::init(std::optional<std::string> unlocked) {
     initialised_ = true;
     fsa.fsaTryRestore();
     enc.encOfferFirstRun();
+    ki.kiStartupCheck();
     ports.dom.ready();
 }
 

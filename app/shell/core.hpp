@@ -2,6 +2,7 @@
 // The application core: the state record and every subsystem, wired to the ports.
 #include <string_view>
 
+#include "assistant/view.hpp"
 #include "emergency/notfall.hpp"
 #include "emergency/schulung.hpp"
 #include "bia/view.hpp"
@@ -74,6 +75,7 @@ public:
     std::function<std::string()> hilfeUpdateHtml;
     UpdateCheck updates;
     Feedback feedback;
+    KiView ki;
 
     // Entry point: frame, then (in the host) the data file, then init.
     void boot();

@@ -49,6 +49,7 @@ void Core::registerRoutes() {
     risk.registerRoutes(router);
     start.registerRoutes(router);
     reports.registerRoutes(router);
+    ki.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
     lock.registerRoutes(router);

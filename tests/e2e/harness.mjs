@@ -54,7 +54,9 @@ export async function launchBrowser(extraArgs = []) {
 
 // Pages start without the first-run offer of encryption, which would cover what a test clicks;
 // a test of the offer sets `window.meridalSkipEncOffer = false` in its own evaluateOnNewDocument.
-const noOffer = () => { window.meridalSkipEncOffer = true; };
+// Nor do they ask a local model server at start (a test of the assistant sets
+// `window.meridalSkipKiPing = false`).
+const noOffer = () => { window.meridalSkipEncOffer = true; window.meridalSkipKiPing = true; };
 function skipEncOffer(browser) {
   const patch = (owner) => {
     const newPage = owner.newPage.bind(owner);

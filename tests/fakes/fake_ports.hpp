@@ -460,6 +460,28 @@ struct FakeHttp final : Http {
 };
 
 // A core on fakes. `boot()` runs the real start-up path.
+// Records streamed requests; a test answers them through the kept handlers.
+struct FakeHttpStream final : HttpStream {
+    struct Call {
+        int id;
+        std::string url, body;
+        Handlers h;
+        bool aborted = false;
+    };
+    bool isAvailable = false;  // the tests of the assistant switch it on
+    std::vector<Call> calls;
+    bool available() const override { return isAvailable; }
+    int request(std::string_view url, std::string_view body, Handlers h) override {
+        const int id = int(calls.size()) + 1;
+        calls.push_back({id, std::string(url), std::string(body), std::move(h)});
+        return id;
+    }
+    void abort(int id) override {
+        if (id >= 1 && id <= int(calls.size())) calls[std::size_t(id - 1)].aborted = true;
+    }
+    Call& last() { return calls.back(); }
+};
+
 struct TestApp {
     FakeClock clock;
     FakeTimers timers{clock};
@@ -480,6 +502,7 @@ struct TestApp {
     FakeFolder folder;
     FakePdf pdf;
     FakeHttp http;
+    FakeHttpStream httpStream;
     std::unique_ptr<Core> core;
 
     explicit TestApp(bool inHost = false) { host.isPresent = inHost; }
@@ -489,7 +512,7 @@ struct TestApp {
     bool verifyTexts = true;
     Core& make() {
         core = std::make_unique<Core>(Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout,
-                                           clipboard, opener, richText, fileChooser, random, printer, folder, pdf, http});
+                                           clipboard, opener, richText, fileChooser, random, printer, folder, pdf, http, httpStream});
         PartTexts::entriesExact = true;
         PartTexts::verify = verifyTexts;
         entryTexts = &core->texts;

@@ -31,6 +31,8 @@ export function bytesToBase64(bytes) {
   return btoa(bin);
 }
 
+const httpAborts = new Map();  // running requests by call id
+
 // Copies through a hidden text area where the asynchronous clipboard is refused.
 function copyByCommand(text) {
   const prev = document.activeElement;
@@ -270,6 +272,56 @@ export function createRuntime(getCore) {
       } else {
         reply(copyByCommand(text));
       }
+    },
+    httpStartupSuppressed() {
+      return window.meridalSkipKiPing === true;
+    },
+    httpAvailable() {
+      return typeof fetch === 'function' && typeof AbortController === 'function' && typeof TextDecoder === 'function';
+    },
+    // One request, many answers under its id (see httpEvent): the body is decoded with one
+    // streaming decoder, so a UTF-8 sequence split between chunks is not broken.
+    httpStreamRequest(callId, url, body) {
+      const send = (kind, status, text) => { const c = getCore(); if (c && httpAborts.has(callId)) c.httpEvent(callId, kind, status, text); };
+      const finish = (kind, status) => { send(kind, status, ''); httpAborts.delete(callId); };
+      let ctl;
+      try {
+        ctl = new AbortController();
+        httpAborts.set(callId, ctl);
+        const init = body ? { method: 'POST', headers: { 'Content-Type': 'application/json' }, body, signal: ctl.signal }
+          : { method: 'GET', signal: ctl.signal };
+        fetch(url, init).then(async (res) => {
+          send(0, res.status, '');
+          if (!res.body || typeof res.body.getReader !== 'function') {
+            const t = await res.text();
+            if (t) send(1, 0, t);
+            return finish(2, 0);
+          }
+          const reader = res.body.getReader();
+          const dec = new TextDecoder('utf-8');
+          try {
+            for (;;) {
+              const { done, value } = await reader.read();
+              if (done) break;
+              const t = dec.decode(value, { stream: true });
+              if (t) send(1, 0, t);
+            }
+            const rest = dec.decode();
+            if (rest) send(1, 0, rest);
+          } catch {
+            return finish(3, 2);
+          }
+          finish(2, 0);
+        }, () => finish(3, 1));
+      } catch {
+        httpAborts.set(callId, ctl || null);
+        setTimeout(() => finish(3, 0), 0);
+      }
+    },
+    httpAbort(callId) {
+      const ctl = httpAborts.get(callId);
+      httpAborts.delete(callId);
+      try { if (ctl) ctl.abort(); } catch { /* already finished */ }
     },
     openExternal(url) {
       try {

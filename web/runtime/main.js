@@ -40,6 +40,7 @@ const api = {
   hostReplyText: (id, ok, units, error) => enter(() => core.hostReplyText(id, ok, units, error)),
   timerFired: (id) => enter(() => core.timerFired(id)),
   asyncReply: (id, ok, payload) => enter(() => core.asyncReply(id, ok, payload)),
+  httpEvent: (id, kind, status, text) => enter(() => core.httpEvent(id, kind, status, text)),
   cryptoReply: (id, length) => {
     const t = performance.now();
     enter(() => core.cryptoReply(id, length));

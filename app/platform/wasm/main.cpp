@@ -474,6 +474,24 @@ public:
 
 // The PDF library lives in the page (pdf-lib, evaluated on first use); layouts go in as JSON,
 // files in and out as bytes (a view in, Base64 back).
+// Streamed requests: the page calls httpEvent many times per id until the end or a failure.
+std::map<int, HttpStream::Handlers> httpCalls;
+int httpNext = 1;
+class WasmHttpStream final : public HttpStream {
+public:
+    bool available() const override { return runtime().call<bool>("httpAvailable"); }
+    bool startupCheckSuppressed() const override { return runtime().call<bool>("httpStartupSuppressed"); }
+    int request(std::string_view url, std::string_view body, Handlers h) override {
+        const int id = httpNext++;
+        httpCalls[id] = std::move(h);
+        page().call<void>("httpStreamRequest", id, s(url), s(body));
+        return id;
+    }
+    void abort(int id) override {
+        if (httpCalls.erase(id)) page().call<void>("httpAbort", id);
+    }
+};
+
 class WasmPdf final : public Pdf {
 public:
     void ensure(std::function<void(bool, std::string)> done) override {
@@ -551,8 +569,9 @@ struct Adapters {
     WasmFolder folder;
     WasmPdf pdf;
     WasmHttp http;
+    WasmHttpStream httpStream;
     Core core{Ports{dom, host, timers, clock, storage, files, crypto, images, dialogs, layout, clipboard, opener,
-                    richText, fileChooser, random, printer, folder, pdf, http}};
+                    richText, fileChooser, random, printer, folder, pdf, http, httpStream}};
 };
 std::unique_ptr<Adapters> core;
 
@@ -597,6 +616,23 @@ bool flush() {
 }
 bool unsaved() { return core && core->core.persist.fileState() != Persistence::FileState::Written; }
 std::string saveProblem() { return core ? core->core.persist.saveProblem() : std::string(); }
+// kind 0: response with `status`; 1: a text piece; 2: end of body; 3: failure (`status` = HttpFailure).
+void httpEvent(int id, int kind, int status, const std::string& text) {
+    PatchOnReturn p;
+    if (!core) return;
+    auto it = httpCalls.find(id);
+    if (it == httpCalls.end()) return;
+    if (kind == 0) {
+        if (auto f = it->second.response) f(status);
+    } else if (kind == 1) {
+        if (auto f = it->second.chunk) f(text);
+    } else {
+        auto h = std::move(it->second);
+        httpCalls.erase(it);
+        if (kind == 2 && h.end) h.end();
+        if (kind == 3 && h.fail) h.fail(HttpFailure(status));
+    }
+}
 void asyncReply(int id, bool ok, const std::string& payload) {
     PatchOnReturn p;
     if (core) asyncCalls.reply(id, ok, payload);
@@ -663,6 +699,7 @@ EMSCRIPTEN_BINDINGS(meridal_core) {
     emscripten::function("unsaved", &meridal::unsaved);
     emscripten::function("saveProblem", &meridal::saveProblem);
     emscripten::function("asyncReply", &meridal::asyncReply);
+    emscripten::function("httpEvent", &meridal::httpEvent);
     emscripten::function("hostReplyText", &meridal::hostReplyText);
     emscripten::function("cryptoReply", &meridal::cryptoReply);
     emscripten::function("benchLoad", &meridal::benchLoad);
