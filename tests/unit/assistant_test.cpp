@@ -11,7 +11,7 @@ namespace meridal {
 namespace {
 
 using test::node;
-using test::FakeHttp;
+using test::FakeHttpStream;
 using test::TestApp;
 
 TEST(KiBase, OnlyPlainHttpToThisMachine) {
@@ -100,7 +100,7 @@ struct KiApp {
     TestApp app;
     Core& core;
     KiApp() : core((app.httpStream.isAvailable = true, app.boot())) {}
-    FakeHttp::Call& answer(int status, const std::string& body, std::size_t pieces = 1) {
+    FakeHttpStream::Call& answer(int status, const std::string& body, std::size_t pieces = 1) {
         auto& c = app.httpStream.last();
         c.h.response(status);
         const std::size_t step = std::max<std::size_t>(1, body.size() / pieces);
