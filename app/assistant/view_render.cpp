@@ -197,19 +197,7 @@ std::string KiView::render() {
         setupSteps(h);
         h.el("p", "Die Verarbeitung erfolgt rein lokal; es werden keine Daten an Dritte übermittelt.").close();
     }
-    h.open("div", {{"class", "card ki-gap"}}).el("h3", "📊 Gap-Analyse — Wo stehe ich?");
-    h.el("p", "Wertet den aktuellen Umsetzungsstand aus und benennt die wichtigsten Lücken mit nächsten Schritten.");
-    if (kiAvailable()) {
-        Html::Attrs b{{"type", "button"}, {"class", "btn btn-primary"}, {"data-kigap", "1"}};
-        if (busy_) b.emplace_back("disabled", "");
-        h.el("button", "📊 Gap-Analyse starten", b);
-    } else {
-        h.el("button", "KI nicht verbunden",
-             {{"type", "button"}, {"class", "btn"}, {"disabled", ""}, {"title", "Zuerst lokales KI-Modell verbinden"}});
-        h.el("p", "Dazu muss zuerst das lokale KI-Modell verbunden sein. Den Umsetzungsstand zeigt auch der Reiter „Übersicht“.",
-             {{"class", "ki-hint"}});
-    }
-    h.close();
+    // The gap-analysis card comes with the gap analysis; until then it is absent.
     h.rawTrusted(settingsHtml());
     if (connecting()) {
         h.el("div", "Verbinde mit lokalem KI-Modell … (" + base + ")", {{"class", "card ki-connecting"}});
