@@ -11,6 +11,14 @@
 namespace meridal {
 namespace {
 
+// A register of one row. Written out because `json::array{json::array{…}}` with a single element
+// is a copy for one compiler and a one-element list for another.
+json::array oneRow(json::array row) {
+    json::array rows;
+    rows.push_back(std::move(row));
+    return rows;
+}
+
 using test::node;
 using test::occurrences;
 using test::TestApp;
@@ -69,8 +77,8 @@ TEST_F(Search, CountsEveryFurtherHitAndAPlainNameHitOnlyWithoutRowHits) {
 
     // Register 27's name: its rows hold the name too, register 2 only mentions it in a row.
     const std::string name = std::string(registerByNr(27)->name);
-    setRows(27, json::array{json::array{"ACME", name}});
-    setRows(2, json::array{json::array{"ISB", "pflegt das " + name}});
+    setRows(27, oneRow(json::array{"ACME", name}));
+    setRows(2, oneRow(json::array{"ISB", "pflegt das " + name}));
     const auto gs = c->search.gsSearch(name);
     const GsGroup* reg = group(gs, "Register");
     ASSERT_NE(reg, nullptr);
@@ -87,7 +95,7 @@ TEST_F(Search, CountsEveryFurtherHitAndAPlainNameHitOnlyWithoutRowHits) {
     EXPECT_EQ(hits[1].label, "R27 · " + name);
     EXPECT_EQ(hits[1].subtitle, "Register");
     // A row without text in its first cells is named by its number.
-    setRows(4, json::array{json::array{"", " ", "Qwzq"}});
+    setRows(4, oneRow(json::array{"", " ", "Qwzq"}));
     EXPECT_EQ(group(c->search.gsSearch("qwzq"), "Register")->hits.at(0).label, "R4 · Qwzq");
     setRows(4, json::array{json::array{"", ""}, json::array{"", "", ""}});
     const auto r4 = c->search.gsSearch("r4");
@@ -115,7 +123,7 @@ TEST_F(Search, FoldsGermanCaseAndEscapesWhatItMarks) {
                           Case{"Ohne Treffer", "xy", "Ohne Treffer"}})
         EXPECT_EQ(gsHighlight(k.text, k.query), k.want) << k.text << " / " << k.query;
 
-    setRows(3, json::array{json::array{"<b>R&D</b>", "Labor"}});
+    setRows(3, oneRow(json::array{"<b>R&D</b>", "Labor"}));
     type("r&d");
     EXPECT_NE(list().find("R3 · &lt;b&gt;<mark>R&amp;D</mark>&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(list().find("<b>"), std::string::npos);

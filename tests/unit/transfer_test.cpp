@@ -13,7 +13,9 @@ void click(TestApp& t, const char* attr, const char* value) { t.event("click", {
 void seed(Core& c) {
     auto& r = c.state.root;
     r["assessments"].as_object()["A-1"] = json::object{{"status", "Erfüllt"}, {"kommentar", "Prüfvermerk-4711"}};
-    r["register"].as_object()["reg_12"] = json::array{json::array{"M-1", "Backup", "offen"}};
+    json::array rows;
+    rows.push_back(json::array{"M-1", "Backup", "offen"});
+    r["register"].as_object()["reg_12"] = std::move(rows);
     r["docs"].as_object()["leitlinie.md"] = "<h1>Leitlinie</h1>";
     r["docMeta"].as_object()["leitlinie.md"] = json::object{{"version", "1.2"}};
     r["customDocs"].as_array().push_back(json::object{{"key", "eigen"}});
