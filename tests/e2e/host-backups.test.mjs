@@ -77,7 +77,9 @@ test('a backup brings yesterday\'s statuses back after "Instant NIS2" and keeps 
       assert.match(entry.detail, /^Stand vom \d\d\.\d\d\.\d{4}/);
       const newer = backups().filter((n) => !before.includes(n) && n !== kept[0]);
       assert.equal(newer.length, 1, backups().join(' '));
-      assert.ok(newer[0] > kept[0]);
+      // Within one second a second backup gets the suffix "-1": order by stamp, then suffix.
+      const order = (n) => n.replace(/\.json$/, '').replace(/^(.*-\d{6})$/, '$1-0');
+      assert.ok(order(newer[0]) > order(kept[0]), `${newer[0]} after ${kept[0]}`);
       assert.equal(status(readJson(join(backupDir, newer[0]))), 'Erfüllt', 'the undone state is kept as a newer backup');
       await page.waitForSelector(`[data-backuprestore="${newer[0]}"]`);
       await page.$eval('[data-backupcard]', (el) => el.scrollIntoView({ block: 'end' }));
