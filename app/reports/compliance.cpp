@@ -61,16 +61,13 @@ void groupTable(Html& h, std::string_view firstCol, const std::map<std::string, 
     h.close().close();
 }
 
-// "läuft ab in n Tagen": the card's badge without its subject.
-std::string soonText(const EvidenceValidity& v) { return evidenceBadgeText(v).substr(std::string_view("Nachweis ").size()); }
-
 // The evidence's validity date as the reports print it; expired ones stand out.
 void evidenceDateLine(Html& h, const EvidenceValidity& v) {
     if (v.kind == EvidenceKind::None) return;
     h.el("br", "");
     const std::string line = "Nachweis gültig bis " + v.text;
     if (v.kind == EvidenceKind::Expired) h.el("strong", line + " – abgelaufen", {{"class", "rep-nodoc"}});
-    else if (v.kind == EvidenceKind::Soon) h.el("strong", line + " – " + soonText(v), {{"class", "rep-soon"}});
+    else if (v.kind == EvidenceKind::Soon) h.el("strong", line + " – " + evidenceDueText(v), {{"class", "rep-soon"}});
     else h.text(line);
 }
 
@@ -112,7 +109,7 @@ void evidenceDatesSection(Html& h, State& s, const LocalTime& now) {
         h.open("tr").el("td", clauseLabel(*r.a), {{"class", "kls"}}).el("td", nwShortText(*r.a));
         h.el("td", reportStatus(s, r.a->id)).el("td", r.v.text);
         if (r.v.kind == EvidenceKind::Expired) h.el("td", "abgelaufen", {{"class", "rep-nodoc"}});
-        else if (r.v.kind == EvidenceKind::Soon) h.el("td", soonText(r.v), {{"class", "rep-soon"}});
+        else if (r.v.kind == EvidenceKind::Soon) h.el("td", evidenceDueText(r.v), {{"class", "rep-soon"}});
         else h.el("td", "gültig");
         h.close();
     }

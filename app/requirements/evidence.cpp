@@ -40,12 +40,17 @@ EvidenceValidity evidenceValidity(const State& s, std::string_view id, std::int6
     return evidenceValidity(s, id, localDate(nowMs, utcOffsetMinutes));
 }
 
+std::string evidenceDueText(const EvidenceValidity& v) {
+    if (v.kind != EvidenceKind::Soon) return {};
+    if (v.days == 0) return "läuft heute ab";
+    if (v.days == 1) return "läuft ab in 1 Tag";
+    return "läuft ab in " + std::to_string(v.days) + " Tagen";
+}
+
 std::string evidenceBadgeText(const EvidenceValidity& v) {
     if (v.kind == EvidenceKind::Expired) return "Nachweis abgelaufen";
     if (v.kind != EvidenceKind::Soon) return {};
-    if (v.days == 0) return "Nachweis läuft heute ab";
-    if (v.days == 1) return "Nachweis läuft ab in 1 Tag";
-    return "Nachweis läuft ab in " + std::to_string(v.days) + " Tagen";
+    return "Nachweis " + evidenceDueText(v);
 }
 
 std::optional<std::string> normaliseEvidenceDate(std::string_view typed) {

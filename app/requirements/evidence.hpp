@@ -32,6 +32,8 @@ EvidenceValidity evidenceValidity(const State& s, std::string_view id, const Civ
 EvidenceValidity evidenceValidity(const State& s, std::string_view id, std::int64_t nowMs, int utcOffsetMinutes);
 // "Nachweis abgelaufen", "Nachweis läuft ab in n Tagen", "" for none or valid.
 std::string evidenceBadgeText(const EvidenceValidity& v);
+// "läuft ab in n Tagen" / "läuft heute ab" for a soon date, "" otherwise.
+std::string evidenceDueText(const EvidenceValidity& v);
 
 // What the user typed, as it is stored: "" (no date), "DD.MM.YYYY", or nullopt for a text
 // that is no existing day (D.M.YYYY, D.M.YY or YYYY-MM-DD, nothing after it).
