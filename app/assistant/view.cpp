@@ -140,8 +140,11 @@ void KiView::kiRefreshAffordances() {
     auto& f = core_.frame;
     f.renderView("uebersicht");
     const std::string cur = f.currentView();
-    for (const char* k : {"ki", "start", "risiko", "bia", "lieferanten", "fristen", "notfall", "anforderungen"})
-        if (cur == k && cur != "uebersicht") f.renderView(cur);
+    for (const char* k : {"ki", "start", "risiko", "bia", "lieferanten", "fristen", "notfall"})
+        if (cur == k) f.renderView(cur);
+    // Not drawn again on show: redrawn now, or marked to be drawn when shown.
+    f.renderView("anforderungen");
+    core_.kiInline.refreshEditorButton();
 }
 
 void KiView::redraw() { core_.frame.renderView("ki"); }

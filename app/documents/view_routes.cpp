@@ -328,10 +328,14 @@ void DocumentsView::openDocEditor(const std::string& key) {
         b.el("button", label, {{"type", "button"}, {"class", cls}, {"data-docmodal", act}, {"data-dockey", key}});
     };
     btn("📝 Mit Stammdaten ausfüllen", "filledit", "btn btn-small");
+    // The assistant's button comes and goes with the model server (kiRefreshAffordances).
+    b.el("span", "", {{"id", "docAiBtn"}, {"class", "doc-ai-btn"}});
     btn("Word (.doc)", "word", "btn btn-small");
     btn("PDF", "pdf", "btn btn-small");
     btn("×", "close", "doc-close");
     showModal(modalShell(*e, "Bearbeiten", b.str(), true), "docEditArea", textOf(findKey(w, "html")));
+    core_.ports.dom.setHtml("docAiHost", core_.kiInline.kiInlineHostHTML("dokument", key));
+    core_.kiInline.refreshEditorButton();
     core_.ports.dom.focus("#docEditArea");
 }
 

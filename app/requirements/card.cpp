@@ -80,7 +80,9 @@ std::string RequirementsView::cardHtml(const Anforderung& a, bool hidden) {
     h.close();
     h.el("button", open ? "Detail ausblenden" : "Detail anzeigen",
          {{"type", "button"}, {"class", "btn btn-small btn-ghost"}, {"data-detailtoggle", "1"}});
+    h.rawTrusted(core_.kiInline.kiInlineButtonHTML("anforderung", a.id));
     h.close();
+    h.rawTrusted(core_.kiInline.kiInlineHostHTML("anforderung", a.id));
     h.open("div", {{"class", "req-detail"}});
     if (open) h.rawTrusted(detailHtml(a));
     h.close();

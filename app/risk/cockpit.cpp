@@ -5,6 +5,7 @@
 #include "documents/library.hpp"
 #include "registers/rows.hpp"
 #include "registers/view.hpp"
+#include "risk/links.hpp"
 #include "risk/matrix.hpp"
 #include "risk/writes.hpp"
 #include "shell/core.hpp"
@@ -200,6 +201,16 @@ void RiskView::afterLinkChange(bool changed, const std::string& area, const std:
     const bool keepRaw = rawOpen_;
     redraw();
     if (keepRaw) openRawData();
+}
+
+void RiskView::addNis2Letters(const std::string& key, const std::vector<char>& letters) {
+    bool changed = false;
+    std::string joined;
+    for (char l : letters) {
+        changed = rnAdd(core_.state, key, std::string(1, l)) || changed;
+        joined += (joined.empty() ? "" : ", ") + std::string(1, l);
+    }
+    afterLinkChange(changed, "Risiko NIS-2 " + key, "Art.-21-Bezug zugeordnet", "(" + joined + ") · KI-Vorschlag");
 }
 
 void RiskView::redraw() { core_.frame.renderView("risiko"); }

@@ -55,6 +55,8 @@ public:
 
     void registerRoutes(Router& r);
     const RiskFilter& filter() const { return filter_; }
+    // Letters proposed by the assistant, added like the selector adds one; one change-log entry.
+    void addNis2Letters(const std::string& key, const std::vector<char>& letters);
 
 private:
     std::string filterBarHtml(const std::vector<RiskRecord>& all, std::size_t shown);

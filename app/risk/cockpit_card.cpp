@@ -270,7 +270,10 @@ std::string RiskView::nis2Html(const RiskRecord& r) {
     if (rnHasOverride(core_.state, r.id))
         h.el("button", "↺ Standard", {{"type", "button"}, {"class", "btn btn-small"}, {"data-rnreset", "1"},
                                       {"title", "Ausgelieferte Zuordnung wiederherstellen"}});
-    h.close().close();
+    h.rawTrusted(core_.kiInline.kiInlineButtonHTML("risikonis2", r.key));
+    h.close();
+    h.rawTrusted(core_.kiInline.kiInlineHostHTML("risikonis2", r.key));
+    h.close();
     return h.str();
 }
 
@@ -279,15 +282,22 @@ std::string RiskView::riskControlsHTML(int nr) {
     const RegisterDef* r9 = registerByNr(9);
     const auto idCol = ckResolveCol(*r9, "id").value_or(0);
     const auto bezCol = ckResolveCol(*r9, "bezeichnung"), katCol = ckResolveCol(*r9, "kategorie");
-    std::vector<std::pair<std::string, std::string>> rows;  // id, label
+    struct Row {
+        std::string id, label;
+        std::size_t index;  // in R9
+    };
+    std::vector<Row> rows;
     std::set<std::string> seen;
-    for (const auto& row : getRegRows(core_.state, *r9)) {
+    const auto& r9rows = getRegRows(core_.state, *r9);
+    for (std::size_t i = 0; i < r9rows.size(); ++i) {
+        const auto& row = r9rows[i];
         const std::string id = trim(regCell(row, idCol));
         if (id.empty() || !seen.insert(id).second) continue;
         std::string label = bezCol ? trim(regCell(row, *bezCol)) : std::string();
         if (label.empty() && katCol) label = trim(regCell(row, *katCol));
-        rows.emplace_back(id, std::move(label));
+        rows.push_back({id, std::move(label), i});
     }
+    const bool ki = core_.ki.kiAvailable();
     Html h;
     h.open("details", {{"class", "card risk-impl"}, {"open", ""}});
     h.open("summary").el("h3", "Umsetzung: Risiko → mitgelieferte Dokumente & Register (" + std::to_string(rows.size()) + ")").close();
@@ -297,9 +307,11 @@ std::string RiskView::riskControlsHTML(int nr) {
          "entfernen; neue Risiken aus R9 erscheinen hier automatisch.",
          {{"class", "hint"}});
     h.open("div", {{"class", "table-wrap"}}).open("table", {{"class", "data-table rc-table"}});
-    h.open("thead").open("tr").el("th", "Risiko").el("th", "Dokumente / Richtlinien").el("th", "Register").close().close();
+    h.open("thead").open("tr").el("th", "Risiko").el("th", "Dokumente / Richtlinien").el("th", "Register");
+    if (ki) h.el("th", "KI-Maßnahme");
+    h.close().close();
     h.open("tbody");
-    for (const auto& [id, label] : rows) {
+    for (const auto& [id, label, index] : rows) {
         const RiskControls c = effRiskControls(core_.state, id);
         h.open("tr", {{"data-rk", id}});
         h.open("td", {{"class", "rc-risk"}}).el("b", id).el("div", label, {{"class", "hint"}});
@@ -308,6 +320,13 @@ std::string RiskView::riskControlsHTML(int nr) {
         h.close();
         h.open("td").rawTrusted(docChipsHtml(c, false, true)).close();
         h.open("td").rawTrusted(regChipsHtml(c, false, true)).close();
+        if (ki) {
+            const std::string kiId = "9:" + std::to_string(index);
+            h.open("td", {{"class", "rc-ki"}})
+                .rawTrusted(core_.kiInline.kiInlineButtonHTML("risiko", kiId))
+                .rawTrusted(core_.kiInline.kiInlineHostHTML("risiko", kiId))
+                .close();
+        }
         h.close();
     }
     h.close().close().close().close();

@@ -12,7 +12,7 @@ Core::Core(Ports p)
       lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
       dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this), search(*this), updates(*this),
-      feedback(*this), ki(*this) {
+      feedback(*this), ki(*this), kiInline(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);

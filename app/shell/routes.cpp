@@ -36,6 +36,7 @@ void Core::registerRoutes() {
         return false;
     });
 
+    kiInline.registerRoutes(router);  // its panels sit inside cards, before the cards' own routes
     requirements.registerRoutes(router);
     suppliers.registerRoutes(router);
     registers.registerRoutes(router);

@@ -121,7 +121,9 @@ std::string SuppliersView::renderDetail(const LfSupplier& sup) {
     h.open("div", {{"class", "lf-head"}})
         .el("h2", sup.name)
         .el("button", "NIS-2-Selbstbewertung", {{"type", "button"}, {"class", "btn btn-primary"}, {"data-lfstart", sup.key}})
+        .rawTrusted(core_.kiInline.kiInlineButtonHTML("lieferant", sup.name))
         .close();
+    h.rawTrusted(core_.kiInline.kiInlineHostHTML("lieferant", sup.name));
 
     h.open("section", {{"class", "lf-box"}}).open("dl", {{"class", "lf-master"}});
     h.el("dt", "Kategorie (AVV-Einstufung)").el("dd", sup.kategorie);
