@@ -74,6 +74,7 @@ std::string KiInline::kiInlineButtonHTML(const std::string& kind, const std::str
 }
 
 std::string KiInline::kiInlineHostHTML(const std::string& kind, const std::string& id) {
+    if (!core_.ki.kiAvailable()) return {};  // comes with its button (kiRefreshAffordances)
     Html h;
     h.el("div", "", {{"id", hostId(slotOf(kind, id))}, {"class", "ki-inline-host"}});
     return h.str();
@@ -377,6 +378,8 @@ void KiInline::refreshEditorButton() {
     const auto& key = core_.documents.editorKey();
     if (!key) return;
     core_.ports.dom.setHtml("docAiBtn", kiInlineButtonHTML("dokument", *key));
+    if (!panel_ || panel_->kind != "dokument" || panel_->id != *key)
+        core_.ports.dom.setHtml("docAiHost", kiInlineHostHTML("dokument", *key));
 }
 
 void KiInline::registerRoutes(Router& r) {

@@ -38,7 +38,7 @@ class KiInline {
 public:
     explicit KiInline(Core& core) : core_(core) {}
 
-    // The button (only while the model answers) and the empty area beside it that takes the panel.
+    // The button and the empty area beside it that takes the panel; both only while the model answers.
     std::string kiInlineButtonHTML(const std::string& kind, const std::string& id, const std::string& label = "");
     std::string kiInlineHostHTML(const std::string& kind, const std::string& id);
 
@@ -50,7 +50,7 @@ public:
     std::string kiInlineAdopt(const std::string& kind, const std::string& id, const std::string& text);
     std::string kiInlineFieldValue(const std::string& kind, const std::string& id);
 
-    // After a ping: the open document editor's button appears or goes.
+    // The open editor's button and panel host, as the model server answers (after a ping, on open).
     void refreshEditorButton();
     void registerRoutes(Router& r);
 

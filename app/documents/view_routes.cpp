@@ -334,7 +334,6 @@ void DocumentsView::openDocEditor(const std::string& key) {
     btn("PDF", "pdf", "btn btn-small");
     btn("×", "close", "doc-close");
     showModal(modalShell(*e, "Bearbeiten", b.str(), true), "docEditArea", textOf(findKey(w, "html")));
-    core_.ports.dom.setHtml("docAiHost", core_.kiInline.kiInlineHostHTML("dokument", key));
     core_.kiInline.refreshEditorButton();
     core_.ports.dom.focus("#docEditArea");
 }
