@@ -83,7 +83,8 @@ test('with the model server the overview card sends the state and the answer str
   assert.ok(answer.sources.includes('Übersicht / Compliance-Report'));
   assert.ok(answer.sources.includes('Risikoregister R9'));
   if (shots) {
-    await (await page.$('#view-ki .ki-gap')).screenshot({ path: `${shots}/gap-card.png` });
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.screenshot({ path: `${shots}/gap-tab.png` });
     await page.screenshot({ path: `${shots}/gap-chat.png`, fullPage: true });
   }
   // a source jumps to its view
