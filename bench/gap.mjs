@@ -45,11 +45,24 @@ try {
     await done();
   }
   times.sort((a, b) => a[0] - b[0]);
-  const body = JSON.parse(fake.log.filter((e) => e.path === '/api/chat').at(-1).body);
+  // The same data through an ordinary question: what the snapshot adds.
+  const plain = [];
+  for (let i = 0; i < 5; i++) {
+    plain.push(await page.evaluate(() => {
+      const input = document.querySelector('#kiInput');
+      input.value = 'Wie steht es um Backup und Wiederherstellung im Risikoregister?';
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      return window.benchTiming.timed(() => document.querySelector('[data-kisend]').click());
+    }));
+    await done();
+  }
+  plain.sort((a, b) => a[0] - b[0]);
+  const body = JSON.parse(fake.log.filter((e) => e.path === '/api/chat').at(-6).body);
   const f = (v) => v.toFixed(2).padStart(8);
   console.log(`351 kommentierte Anforderungen, R9 und R10 mit je ${rows} Zeilen, 300 Lieferanten, ${files.length} Dokumente`);
   console.log(`leerer Ereignis-Umlauf ${roundTrip.toFixed(3)} ms (Mittel aus 500)`);
   console.log(`Gap-Analyse (Klick bis Anfrage, Median aus 5): ${f(times[2][0])} ms ${(times[2][0] / roundTrip).toFixed(0)} ×; bis Frame ${f(times[2][1])} ms`);
+  console.log(`gewöhnliche Frage auf denselben Daten (Median aus 5): ${f(plain[2][0])} ms ${(plain[2][0] / roundTrip).toFixed(0)} ×`);
   console.log(`Frage ${body.messages.at(-1).content.length} Zeichen`);
 } finally {
   await chrome.close();

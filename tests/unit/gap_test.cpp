@@ -241,6 +241,25 @@ TEST(KiGapSnapshot, DeadlinesSuppliersAndBiaWithoutNewRecords) {
     EXPECT_EQ(std::find(l.begin(), l.end(), "Fristen & Reminder → tab:fristen"), l.end());
 }
 
+TEST(KiGapSnapshot, MalformedPartsAreReadAsEmpty) {
+    State s = emptyState();
+    getAssess(s, anforderungen()[0].id)["status"] = "In Arbeit";
+    s.root["register"].as_object()["reg_9"] = "kaputt";
+    rows(s, 10).push_back(json::string("keine Zeile"));
+    rows(s, 10).push_back(json::array{1, nullptr, json::object()});
+    rows(s, 27).push_back(json::array{json::array{"verschachtelt"}});
+    rows(s, 27).push_back(row(27, {{0, "Delta"}}));
+    s.root["lieferantenAssessments"] = json::array{1};
+    s.root["bia"] = 5;
+    rows(s, 5).push_back(row(5, {{0, "P-9"}}));
+    const auto snap = kiGapSnapshot(s, kToday);
+    EXPECT_EQ(lines(snap.text)[0], "ERFÜLLUNGSGRAD: 0% (0 von 351 Anforderungen erfüllt/N.A.).");
+    EXPECT_EQ(section(snap.text, "LIEFERANTEN"),
+              (std::vector<std::string>{"LIEFERANTEN (R27): 1 erfasst — 1 ohne Assessment, 0 mit roter Ampel.", "  Ohne Assessment: Delta"}));
+    EXPECT_EQ(section(snap.text, "BIA"), (std::vector<std::string>{"BIA: 1 Prozesse — 1 ohne vollständige RTO/RPO", "  Ohne RTO/RPO: P-9"}));
+    EXPECT_EQ(snap.text.find("HOHE RISIKEN"), std::string::npos);
+}
+
 TEST(KiGapSnapshot, LongSnapshotIsCutAt6000CodePoints) {
     State s = emptyState();
     for (int i = 0; i < 6; ++i) rows(s, 10).push_back(row(10, {{0, "R"}, {2, std::string(1200, 'x').c_str()}, {5, "offen"}}));
