@@ -119,7 +119,12 @@ void KiView::kiTestConnection() {
 
 void KiView::kiAutoConnect() {
     // Called while the tab is drawn: the request itself waits for the next timer tick.
-    if (conn_ != "unknown" || connecting_ > 0 || !core_.ports.httpStream.available()) return;
+    if (conn_ != "unknown") return;
+    kiReconnect();
+}
+
+void KiView::kiReconnect() {
+    if (connecting_ > 0 || !core_.ports.httpStream.available()) return;
     ++connecting_;
     core_.ports.timers.start("kiAuto", 0, [this] {
         kiPing([this](bool) {
@@ -349,7 +354,7 @@ void KiView::kiJump(const std::string& kind, const std::string& value) {
         core_.registers.fristJumpToRegister(value);
     } else if (kind == "doc") {
         core_.documents.jumpTo(value);
-    } else if (kind == "tab" && value == "schulung") {
+    } else if (kind == "tab" && (value == "schulung" || value == "stammdaten" || value == "notfall")) {
         core_.frame.switchTab(value);
     }
 }

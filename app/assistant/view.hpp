@@ -38,6 +38,8 @@ public:
     void kiLoadModels();
     void kiTestConnection();
     void kiAutoConnect();
+    // The connection test with the connecting state, also after an earlier "off".
+    void kiReconnect();
     void kiStartupCheck();
     void kiRefreshAffordances();
 
