@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "assistant/melde.hpp"
 #include "documents/library.hpp"
 #include "emergency/addresses.hpp"
