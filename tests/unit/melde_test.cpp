@@ -25,7 +25,7 @@ std::string r19Json() {
     rows.push_back(json::array{"", " ", "", "", "", "", "", "", "", "", "", "", "", ""});
     rows.push_back(json::array{"VF-7", "03.02.2026, 07:40 Uhr", "SOC", kDescr60, "erheblich", "ERP <Prod>", "ERP isoliert", "", "",
                                "", "", "", "", "offen"});
-    rows.push_back(json::array{"", "", "", "", "Vorfall (S2)", "Mailserver"});
+    rows.push_back(json::array{"", "", "", "", "Vorfall <S2>", "Mailserver"});
     rows.push_back(json::array{"", "", "", " ", "", "Dateiserver"});
     return json::serialize(rows);
 }
@@ -128,7 +128,7 @@ TEST(KiMeldeIncidents, NonEmptyRowsWithIdOrRowNumberAndA60CharacterCut) {
     const std::string cut = std::string(59, 'a') + "ä…";
     EXPECT_EQ(inc[0].row, 1u);
     EXPECT_EQ(inc[0].label, "VF-7 — " + cut);
-    EXPECT_EQ(inc[1].label, "Zeile 3 — Vorfall (S2)");
+    EXPECT_EQ(inc[1].label, "Zeile 3 — Vorfall <S2>");
     EXPECT_EQ(inc[2].label, "Zeile 4 — Dateiserver");
     EXPECT_TRUE(validUtf8(inc[0].label));
 
@@ -139,7 +139,8 @@ TEST(KiMeldeIncidents, NonEmptyRowsWithIdOrRowNumberAndA60CharacterCut) {
     EXPECT_NE(html.find("<option value=\"\" selected=\"\">— ohne Vorfallsbezug (generischer Entwurf mit Platzhaltern) —</option>"),
               std::string::npos);
     EXPECT_NE(html.find("<option value=\"1\">VF-7 — " + cut + "</option>"), std::string::npos);
-    EXPECT_NE(html.find("<option value=\"2\">Zeile 3 — Vorfall (S2)</option>"), std::string::npos);
+    EXPECT_NE(html.find("<option value=\"2\">Zeile 3 — Vorfall &lt;S2&gt;</option>"), std::string::npos);
+    EXPECT_EQ(html.find("<S2>"), std::string::npos);
     EXPECT_NE(html.find("✨ Meldung entwerfen"), std::string::npos);
     EXPECT_NE(html.find("Meldepflicht prüfen?"), std::string::npos);
     EXPECT_LT(html.find("nf-intro"), html.find("nfKiPanel"));
