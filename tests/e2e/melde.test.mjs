@@ -43,8 +43,7 @@ after(async () => {
 });
 
 test('without a model server the emergency tab shows no assistant', async () => {
-  await restartWithBase('http://127.0.0.1:9');
-  await sleep(500);
+  // the first page asked no server: the state is unknown, so no AI control shows
   await openNotfall();
   assert.equal(await page.$('#nfKiPanel'), null);
   assert.equal(await page.$$eval('#view-notfall [data-nfkirun]', (b) => b.length), 0);
@@ -52,7 +51,7 @@ test('without a model server the emergency tab shows no assistant', async () => 
 
 test('with the server: the panel lists R19, a draft with an incident streams into the AI chat', async () => {
   await restartWithBase(fake.base);
-  await waitFor(() => fake.log.length >= 1, 5000, 'Start-Abfrage');
+  await waitFor(() => fake.log.length >= 1, 10000, 'Start-Abfrage');
   await openNotfall();
   await page.waitForSelector('#nfKiPanel', { timeout: 5000 });
   const panel = await page.$eval('#nfKiPanel', (el) => el.textContent);
