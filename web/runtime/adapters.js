@@ -189,6 +189,18 @@ export function createRuntime(getCore) {
   const frames = new Map();
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  const streamDecoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  // A large text (the record) is decoded in pieces joined by the engine: one decode of many
+  // megabytes takes several times longer than the same bytes in 64 KB pieces plus the join.
+  const decodeLarge = (view) => {
+    const piece = 65536;
+    if (view.length <= piece * 4) return decoder.decode(view);
+    let out = '';
+    for (let at = 0; at < view.length; at += piece) {
+      out += streamDecoder.decode(view.subarray(at, Math.min(view.length, at + piece)), { stream: true });
+    }
+    return out + streamDecoder.decode();
+  };
   const slots = new Map();  // texts waiting for the core: 0 = storage value, else a host call id
   let held = null;          // the decoded shared text (the record) while the core hands it on
   const cryptoKeys = new Map();     // handle → non-exportable CryptoKey
@@ -209,7 +221,8 @@ export function createRuntime(getCore) {
   });
   let benchNoWrite = false;  // benchmark page only: the text is made and decoded, not stored
   const storeText = (key, value) => {
-    if (benchNoWrite) return value.length >= 0;
+    // The benchmark's unwritten text is still made flat, as any write would make it first.
+    if (benchNoWrite) return value.length === 0 || value.charCodeAt(value.length - 1) >= 0;
     try {
       window.localStorage.setItem(key, value);
       return true;
@@ -303,7 +316,7 @@ export function createRuntime(getCore) {
             for (;;) {
               const { done, value } = await reader.read();
               if (done) break;
-              const t = dec.decode(value, { stream: true });
+              const t = dec.decode(value);
               if (t) send(1, 0, t);
             }
             const rest = dec.decode();
@@ -411,9 +424,9 @@ export function createRuntime(getCore) {
     },
     dropSlot(slot) { slots.delete(slot); },
     storageSlot(text) { slots.set(0, text); },  // the benchmark's record, read like a storage value
-    holdText(view) { held = decoder.decode(view); },
+    holdText(view) { held = decodeLarge(view); },
     releaseText() { held = null; },
-    storageSetBytes(key, view) { return storeText(key, decoder.decode(view)); },
+    storageSetBytes(key, view) { return storeText(key, decodeLarge(view)); },
     storageSetHeld(key) { return held !== null && storeText(key, held); },
     storageRemove(key) {
       try {
