@@ -54,15 +54,74 @@ function copyByCommand(text) {
 }
 
 
+// Elements found by one data attribute (`[data-card="…"]`) are kept from patch to patch: a lookup
+// by attribute walks the whole document. A mutation observer reports every change, also those
+// made outside the patches: an added element or a changed id or data attribute drops the kept
+// lookups it could answer, and a kept element no longer in the document drops its lookup when
+// used. Such an element with one class below it is looked up inside the element.
+const kept = new Map();  // selector → { name, els }
+let watcher = null;
+function structureChanged(records) {
+  if (!kept.size) return;
+  const names = new Set();
+  for (const k of kept.values()) names.add(k.name);
+  // Drops the lookups that `el` or an element below it would now answer differently.
+  const drop = (el, deep) => {
+    for (const name of names) {
+      const v = el.getAttribute(name);
+      if (v !== null) kept.delete(`[${name}="${v}"]`);
+      if (deep && el.firstElementChild) for (const d of el.querySelectorAll(`[${name}]`)) kept.delete(`[${name}="${d.getAttribute(name)}"]`);
+    }
+  };
+  for (const r of records) {
+    if (r.type === 'childList') {
+      for (const n of r.addedNodes) if (n.nodeType === 1) drop(n, true);
+    } else if (r.attributeName === 'id' || r.attributeName.startsWith('data-')) {
+      // Whatever matched before: the old value's lookup holds the element.
+      if (names.has(r.attributeName) && r.oldValue !== null) kept.delete(`[${r.attributeName}="${r.oldValue}"]`);
+      drop(r.target, false);
+    }
+    if (!kept.size) return;
+  }
+}
+function keptUsable() {
+  if (!watcher) {
+    if (typeof MutationObserver !== 'function') return false;
+    watcher = new MutationObserver(structureChanged);
+    watcher.observe(document, { childList: true, subtree: true, attributes: true, attributeOldValue: true });
+  }
+  structureChanged(watcher.takeRecords());
+  return true;
+}
+const ONE_ATTR = /^\[(data-[\w-]+)="[^"\\\]]*"\]$/;
+const ATTR_CLASS = /^(\[(data-[\w-]+)="[^"\\\]]*"\]) (\.[\w-]+)$/;
+const KEEP_AT_MOST = 256;
+function byAttr(sel, name) {
+  let k = kept.get(sel);
+  if (!k || !k.els.every((el) => el.isConnected)) {
+    kept.delete(sel);
+    if (kept.size >= KEEP_AT_MOST) kept.delete(kept.keys().next().value);
+    k = { name, els: [...all(sel)] };
+    kept.set(sel, k);
+  }
+  return k.els;
+}
+
 // Elements by selector, looked up once per patch: "#id" by id, everything else by query.
 function finder() {
   const cache = new Map();
   const find = (sel) => {
     let els = cache.get(sel);
     if (els) return els;
+    let m;
     if (/^#[\w-]+$/.test(sel)) {
       const el = document.getElementById(sel.slice(1));
       els = el ? [el] : [];
+    } else if ((m = ONE_ATTR.exec(sel)) && keptUsable()) {
+      els = byAttr(sel, m[1]);
+    } else if ((m = ATTR_CLASS.exec(sel)) && keptUsable()) {
+      const roots = byAttr(m[1], m[2]);
+      els = roots.length === 1 ? roots[0].querySelectorAll(m[3]) : roots.length ? all(sel) : [];
     } else {
       els = sel === ':root' ? [document.documentElement] : all(sel);
     }
