@@ -13,8 +13,9 @@ let dir;
 let pageUrl;
 
 const ENTRY = `
-import { applyPatch, createRuntime } from './web/runtime/adapters.js';
+import { applyPatch, base64Bytes, createRuntime } from './web/runtime/adapters.js';
 window.applyPatch = applyPatch;
+window.base64Bytes = base64Bytes;
 import { installEventListeners } from './web/runtime/events.js';
 window.__events = [];
 window.__replies = [];
@@ -239,6 +240,32 @@ test('lookups by data attribute follow every change of the document between patc
       'removed: p1=4 p2=4 lbl=- p4=6',
       'inside: p1=4 p2=4 l2=7 p4=6',
     ]);
+  } finally {
+    await page.close();
+  }
+});
+
+test('Base64 of the module decodes to the same bytes with and without a decoder of the engine', async () => {
+  const page = await openPage();
+  try {
+    const cases = [];
+    for (let n = 0; n <= 9; n++) cases.push(Buffer.from(Array.from({ length: n }, (_, i) => (i * 97 + 255 - n) & 255)));
+    cases.push(Buffer.from(Array.from({ length: 70000 }, (_, i) => (i * 31) & 255)));
+    const texts = cases.flatMap((b) => [b.toString('base64'), b.toString('base64').replace(/=+$/, '')]);
+    const decoded = await page.evaluate((texts) => {
+      const run = () => texts.map((t) => Array.from(window.base64Bytes(t)).join(','));
+      const own = run();
+      const native = Uint8Array.fromBase64;
+      delete Uint8Array.fromBase64;
+      try {
+        return { own, table: run() };
+      } finally {
+        if (native) Uint8Array.fromBase64 = native;
+      }
+    }, texts);
+    const want = texts.map((t) => Array.from(Buffer.from(t, 'base64')).join(','));
+    assert.deepEqual(decoded.table, want);
+    assert.deepEqual(decoded.own, want);
   } finally {
     await page.close();
   }

@@ -31,6 +31,32 @@ export function bytesToBase64(bytes) {
   return btoa(bin);
 }
 
+// Base64 (padded or not) to bytes.
+const B64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+export function base64Bytes(s) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(s);
+  const t = new Uint8Array(128);
+  for (let i = 0; i < 64; i++) t[B64.charCodeAt(i)] = i;
+  let n = s.length;
+  while (n > 0 && s.charCodeAt(n - 1) === 61) n--;  // '='
+  const whole = n - (n % 4);
+  const out = new Uint8Array(Math.floor((n * 3) / 4));
+  let o = 0;
+  for (let i = 0; i < whole; i += 4) {
+    const v = (t[s.charCodeAt(i)] << 18) | (t[s.charCodeAt(i + 1)] << 12) | (t[s.charCodeAt(i + 2)] << 6) | t[s.charCodeAt(i + 3)];
+    out[o++] = v >> 16;
+    out[o++] = (v >> 8) & 255;
+    out[o++] = v & 255;
+  }
+  // Two or three characters left carry one or two bytes.
+  if (n - whole >= 2) {
+    const v = (t[s.charCodeAt(whole)] << 18) | (t[s.charCodeAt(whole + 1)] << 12) | (n - whole > 2 ? t[s.charCodeAt(whole + 2)] << 6 : 0);
+    out[o++] = v >> 16;
+    if (n - whole > 2) out[o++] = (v >> 8) & 255;
+  }
+  return out;
+}
+
 const httpAborts = new Map();  // running requests by call id
 
 // Copies through a hidden text area where the asynchronous clipboard is refused.
