@@ -82,17 +82,30 @@ try {
         el.checked = true;
         el.dispatchEvent(new Event('change', { bubbles: true }));
       });
-      // The first letter of a search: the list follows after the 220 ms pause.
+      // The first letter of a search: the list follows after the 220 ms pause. A chain of
+      // animation frames runs meanwhile, each asked for before the core's timer can ask for the
+      // save after the frame; the first frame after the list changed ends the measurement with a
+      // task that comes before the save's.
       const search = q('#reqSearch');
+      const list = q('#reqList');
       const letters = [];
       for (let i = 0; i < Math.max(3, repeats / 3); i++) {
         search.value = i % 2 ? '' : 'k';
+        let patched = false;
+        const seen = new MutationObserver(() => { patched = true; });
+        seen.observe(list, { attributes: true, subtree: true, childList: true });
         const t0 = performance.now();
         search.dispatchEvent(new Event('input', { bubbles: true }));
-        // The list is patched by the 220 ms timer; the next frame after it shows it.
-        await new Promise((res) => setTimeout(res, 221));
+        const t1 = await new Promise((res) => {
+          const tick = () => {
+            if (patched) setTimeout(() => res(performance.now()), 0);
+            else requestAnimationFrame(tick);
+          };
+          requestAnimationFrame(tick);
+        });
+        seen.disconnect();
+        letters.push(t1 - t0 - 220);
         await frame();
-        letters.push(performance.now() - t0 - 220);
       }
       out.search = { work: NaN, paint: median(letters) };
       q('[data-tab="uebersicht"]').click();
