@@ -101,6 +101,8 @@ test('BIA edits survive a reload and the CSV opens in Python\'s csv reader', asy
   await page.waitForSelector(rto);
   await page.click(rto, { clickCount: 3 });
   await page.keyboard.type('1,5 Tage');
+  // The selector gets its levels as it takes the focus.
+  await page.focus('[data-biaproc="PRZ-02"] [data-biaimpact="finanz"]');
   await page.select('[data-biaproc="PRZ-02"] [data-biaimpact="finanz"]', 'hoch');
   await waitFor(saved, 5000, 'gespeichert');
   await page.reload();
