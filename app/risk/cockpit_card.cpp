@@ -24,12 +24,10 @@ constexpr std::pair<const char*, const char*> kTemplates[] = {
     {"Vorlage_Verfahren_Schluesselmanagement", "Verfahren zum Schlüsselmanagement"},
 };
 
-// Text colour of a level on its pill (the "niedrig" green is darker on its light background).
-std::string_view pillText(RiskBand b) { return b == RiskBand::Niedrig ? "#0f6b50" : bandColor(b); }
-
+// The level's colours come from its class (risk.css): 2,000 summary lines carry no inline styles.
 void levelPill(Html& h, RiskBand b) {
-    h.open("span", {{"class", "pill rk-pill"}, {"style", "background:" + std::string(bandBackground(b)) + ";color:" + std::string(pillText(b))}})
-        .el("span", "", {{"class", "dot"}, {"style", "background:" + std::string(bandColor(b))}})
+    h.open("span", {{"class", "pill rk-pill rk-lvl-" + std::string(bandName(b))}})
+        .el("span", "", {{"class", "dot"}})
         .text(bandName(b))
         .close();
 }
