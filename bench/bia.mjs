@@ -20,7 +20,7 @@ const chrome = await launchBrowser();
 try {
   const page = await benchPage(chrome, record);
   const r = await page.evaluate(async () => {
-    const { timed } = window.benchTiming;
+    const { frame, timed } = window.benchTiming;
     const roundTrip = window.benchTiming.roundTrip();
     const first = await timed(() => document.querySelector('[data-tab="bia"]').click());
     const selects = document.querySelectorAll('#view-bia select').length;
@@ -29,15 +29,18 @@ try {
     const runs = [];
     for (let i = 0; i < 5; i++) {
       const sel = document.querySelector('[data-biaproc="PRZ-100"] [data-biaimpact="reputation"]');
+      sel.focus();  // as a user's selector: the levels arrive with the focus
+      await frame();
       runs.push(await timed(() => {
         sel.value = i % 2 ? '' : 'hoch';
         sel.dispatchEvent(new Event('change', { bubbles: true }));
       }));
     }
     runs.sort((a, b) => a[1] - b[1]);
+    const rated = document.querySelector('[data-biaproc="PRZ-100"] [data-biaimpact="reputation"]').value;
     const add = document.querySelector('[data-biaproc="PRZ-150"] [data-biaresadd]');
     const focus = await timed(() => add.focus());
-    return { roundTrip, first, selects, options, redraw: runs[2], focus, filled: add.options.length };
+    return { roundTrip, first, selects, options, redraw: runs[2], focus, filled: add.options.length, rated };
   });
   const f = (v) => v.toFixed(1).padStart(8);
   const x = (v) => (v / r.roundTrip).toFixed(0).padStart(6);
@@ -48,6 +51,7 @@ try {
   line('BIA: erster Aufbau', r.first);
   line('Schadensbewertung ändern (Median aus 5)', r.redraw);
   line(`Ressourcen-Auswahl fokussieren (${r.filled} Optionen)`, r.focus);
+  console.log(`Bewertung nach der letzten Änderung: „${r.rated}“`);
 } finally {
   await chrome.close();
 }
