@@ -48,7 +48,8 @@ public:
     // The raw-data block with R9, R10 and the implementation table; a jump to R9/R10 opens it.
     void openRawData();
     bool rawDataOpen() const { return rawOpen_; }
-    std::string riskControlsHTML(int nr);  // empty for registers other than 9 and 10
+    std::string riskControlsHTML(int nr);  // empty for registers other than 9 and 10; rows by showImplRows
+    void showImplRows();
     void refreshUmsetzung();               // after R9/R10 rows were added or deleted
     // To a library document: the Dokumente tab, its card, then the editor or the template.
     void openDocChip(const std::string& file);
@@ -69,6 +70,8 @@ private:
     std::string linksHtml(const RiskRecord& r);
     std::string nis2Html(const RiskRecord& r);
     std::string templatesHtml();
+    std::vector<std::pair<std::string, std::string>> implRisks();  // R9's distinct ids with their labels
+    std::string implRowHtml(const std::string& id, const std::string& label);
 
     void toggleCard(const std::string& key);
     // A selector changes level, value and matrix: the tab is drawn again. A text field changes
