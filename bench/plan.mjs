@@ -1,5 +1,6 @@
 // Projektplan in headless Chromium with every phase open in the list and in the chart (91 task
-// rows with owner selectors): the drawing of the tab, the SVG export (the chart as SVG text and
+// rows with owner selectors): the drawing of the tab, the tab drawn again, an owner selector
+// taking the focus (it gets its options then), the SVG export (the chart as SVG text and
 // its download) and one pointer move during a bar drag — each timed to the painted frame and as
 // a multiple of an empty event round trip through the runtime and the core.
 //   node bench/plan.mjs [moves]
@@ -21,6 +22,16 @@ try {
     const draw = await timed(() => document.querySelector('[data-tab="start"]').click());
     const rows = document.querySelectorAll('[data-gtaskrow]').length;
     const selects = document.querySelectorAll('[data-gowner]').length;
+    // The whole tab drawn again: a phase of the list closed and opened (median of six).
+    const redraws = [];
+    for (let i = 0; i < 6; i++) redraws.push(await timed(() => document.querySelector('[data-phasetoggle="phase10"]').click()));
+    redraws.sort((a, b) => a[1] - b[1]);
+    const redraw = redraws[3];
+    // An owner selector taking the focus gets its options.
+    const owner = document.querySelector('[data-gowner="p4_kap_10"]');
+    const focus = await timed(() => owner.focus());
+    const options = owner.options.length;
+    owner.blur();
     const svg = await timed(() => document.querySelector('[data-ganttexport="svg"]').click());
 
     // A drag: the press, then moves that alternate between two weeks, so that every move
@@ -61,7 +72,7 @@ try {
     await frame();
     const mean = (a) => a.reduce((s, v) => s + v, 0) / Math.max(1, a.length);
     const stored = JSON.parse(localStorage.getItem('vds10100_standalone_v1') || '{}').settings?.planTasks?.p4_kap_10;
-    return { roundTrip, draw, rows, selects, svg, same: mean(costs.slice(0, n)), sameFrame: mean(painted.slice(0, n)),
+    return { roundTrip, draw, redraw, focus, options, rows, selects, svg, same: mean(costs.slice(0, n)), sameFrame: mean(painted.slice(0, n)),
       move: mean(costs.slice(n)), moveFrame: mean(painted.slice(n)), moves: n,
       stored: stored ? JSON.stringify(stored) : 'nichts' };
   }, moves);
@@ -71,6 +82,8 @@ try {
   console.log(`Projektplan, alle Phasen offen: ${r.rows} Vorgangszeilen, ${r.selects} Verantwortlichen-Auswahlen; leerer Ereignis-Umlauf ${r.roundTrip.toFixed(3)} ms (Mittel aus 500)`);
   console.log(`${''.padEnd(40)}   Arbeit (× Umlauf)       bis Frame (× Umlauf)`);
   line('Reiter „Projektplan“ zeichnen', r.draw);
+  line('neu zeichnen (Phase auf/zu, Median aus 6)', r.redraw);
+  line(`Auswahl fokussieren (${r.options} Optionen)`, r.focus);
   line('„Als SVG“ (ganttSvgString + Download)', r.svg);
   line(`Zeigerbewegung, gleiche Woche (${r.moves}×)`, [r.same, r.sameFrame]);
   line(`Zeigerbewegung, neue Woche (${r.moves}×)`, [r.move, r.moveFrame]);

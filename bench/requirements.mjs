@@ -2,7 +2,8 @@
 // action timed from the event to the next painted frame (requestAnimationFrame, then a task),
 // with an empty record and with realistic ones (2 MB with evidence images; 23 MB). The
 // baseline is an empty painted frame in the same page, averaged over many frames so that the
-// ratio stays stable; the synchronous work before the frame is printed beside it.
+// ratio stays stable; the synchronous work before the frame is printed beside it. Each record
+// runs in a fresh browser.
 //   node bench/requirements.mjs [repeats]
 import { pathToFileURL } from 'node:url';
 import { launchBrowser, pageFile, waitFor } from '../tests/e2e/harness.mjs';
@@ -27,7 +28,7 @@ function record(ids, imagesMb, textKb) {
   return JSON.stringify({ assessments, settings: {} });
 }
 
-const chrome = await launchBrowser();
+let chrome = await launchBrowser();
 const rows = [];
 try {
   const probe = await chrome.browser.newPage();
@@ -40,6 +41,10 @@ try {
   });
   await probe.close();
   for (const [label, text] of [['leerer Datensatz', null], ['2 MB mit Bildern', record(ids, 2, 1)], ['23 MB mit Bildern', record(ids, 20, 6)]]) {
+    // Each record in a browser of its own: a page after another one in the same browser was
+    // measured up to twice as slow, whatever its record.
+    await chrome.close();
+    chrome = await launchBrowser();
     const page = await benchPage(chrome, text);
     const r = await page.evaluate(async (repeats) => {
       // Work before the frame (the handler) and the time until the frame is painted.
@@ -82,17 +87,30 @@ try {
         el.checked = true;
         el.dispatchEvent(new Event('change', { bubbles: true }));
       });
-      // The first letter of a search: the list follows after the 220 ms pause.
+      // The first letter of a search: the list follows after the 220 ms pause. A chain of
+      // animation frames runs meanwhile, each asked for before the core's timer can ask for the
+      // save after the frame; the first frame after the list changed ends the measurement with a
+      // task that comes before the save's.
       const search = q('#reqSearch');
+      const list = q('#reqList');
       const letters = [];
       for (let i = 0; i < Math.max(3, repeats / 3); i++) {
         search.value = i % 2 ? '' : 'k';
+        let patched = false;
+        const seen = new MutationObserver(() => { patched = true; });
+        seen.observe(list, { attributes: true, subtree: true, childList: true });
         const t0 = performance.now();
         search.dispatchEvent(new Event('input', { bubbles: true }));
-        // The list is patched by the 220 ms timer; the next frame after it shows it.
-        await new Promise((res) => setTimeout(res, 221));
+        const t1 = await new Promise((res) => {
+          const tick = () => {
+            if (patched) setTimeout(() => res(performance.now()), 0);
+            else requestAnimationFrame(tick);
+          };
+          requestAnimationFrame(tick);
+        });
+        seen.disconnect();
+        letters.push(t1 - t0 - 220);
         await frame();
-        letters.push(performance.now() - t0 - 220);
       }
       out.search = { work: NaN, paint: median(letters) };
       q('[data-tab="uebersicht"]').click();

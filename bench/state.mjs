@@ -71,6 +71,9 @@ async function inBrowser() {
         window.meridalBench.load(text);
         saveNow();
         for (let i = 0; i < repeats; i++) {
+          // The baseline changes the record too: storage skips a write of the value it holds.
+          const first = record.assessments[Object.keys(record.assessments)[0]];
+          first.kommentar = `Geändert ${i}`;
           stringify.push(time(() => { if (fits) store(JSON.stringify(record)); else JSON.stringify(record); }));
           // The save that follows a click: one requirement record changed.
           save.push(time(() => { saved = saveNow() && saved; }));

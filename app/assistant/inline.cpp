@@ -86,9 +86,9 @@ std::string KiInline::panelHtml() const {
     Html h;
     h.open("div", {{"class", p.loading ? "ki-inline loading" : "ki-inline"}, {"role", "group"}, {"aria-label", "KI-Vorschlag"}});
     h.open("div", {{"class", "ki-inline-head"}})
-        .el("span", "🤖 KI-Vorschlag", {{"class", "ki-inline-badge"}})
-        .el("span", "⚠ KI-Entwurf — prüfen", {{"class", "ki-inline-warn"}})
-        .close();
+        .el("span", "🤖 KI-Vorschlag", {{"class", "ki-inline-badge"}});
+    if (p.kind == "risiko") h.el("span", p.label, {{"class", "ki-inline-label"}});  // not beside its row
+    h.el("span", "⚠ KI-Entwurf — prüfen", {{"class", "ki-inline-warn"}}).close();
     if (p.loading) {
         h.open("div", {{"class", "ki-inline-loading"}}).el("span", "", {{"class", "ki-spinner"}, {"aria-hidden", "true"}});
         h.el("div", p.text.empty() ? std::string("Entwurf wird erstellt …") : p.text,
@@ -125,12 +125,15 @@ std::string KiInline::panelHtml() const {
     return h.str();
 }
 
+// The rows of the R9 link table are all of one height: their suggestions share one host above it.
+int KiInline::hostSlot(const Panel& p) { return p.kind == "risiko" ? slotOf("risiko", "") : p.slot; }
+
 void KiInline::drawPanel() {
-    if (panel_) core_.ports.dom.setHtml(hostId(panel_->slot), panelHtml());
+    if (panel_) core_.ports.dom.setHtml(hostId(hostSlot(*panel_)), panelHtml());
 }
 
 void KiInline::closePanel() {
-    if (panel_) core_.ports.dom.setHtml(hostId(panel_->slot), "");
+    if (panel_) core_.ports.dom.setHtml(hostId(hostSlot(*panel_)), "");
     panel_.reset();
 }
 
@@ -142,9 +145,10 @@ void KiInline::kiInlineSuggest(const std::string& kind, const std::string& id) {
     if (!kiBaseAllowed(kiBaseUrl(core_.state))) return core_.frame.toast(KI_BASE_FOREIGN);
     const int slot = slotOf(kind, id);
     if (panel_ && panel_->slot != slot) closePanel();
-    panel_ = Panel{kind, id, slot, true, ""};
+    panel_ = Panel{kind, id, slot, true, "", prompt->label};
     busy_ = true;
     drawPanel();
+    if (kind == "risiko") core_.ports.dom.scrollIntoView("#" + hostId(hostSlot(*panel_)), ScrollAlign::Nearest, false);
 
     KiActiveContext active;
     active.label = prompt->label;

@@ -67,7 +67,9 @@ private:
         int slot = 0;
         bool loading = true;
         std::string text;  // received so far, then the edited draft
+        std::string label;
     };
+    int hostSlot(const Panel& p);
     struct Stream;
     std::string panelHtml() const;
     void drawPanel();

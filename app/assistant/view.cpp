@@ -1,5 +1,6 @@
 #include "assistant/view.hpp"
 
+#include "assistant/gap.hpp"
 #include "deadlines/ics.hpp"
 #include "reports/shell.hpp"
 #include "risk/evaluation.hpp"
@@ -51,6 +52,20 @@ std::string KiView::kiStandSummary() {
             lines.push_back("Fristen: " + std::to_string(items.size()) + " erfasst (" + std::to_string(overdue) + " überfällig, " +
                             std::to_string(soon) + " bald fällig).");
         }
+    } catch (...) {
+    }
+    try {
+        const auto f = kiSupplierFigures(core_.state);
+        if (f.count > 0)
+            lines.push_back("Lieferanten (R27): " + std::to_string(f.count) + " erfasst, davon " + std::to_string(f.without.size()) +
+                            " ohne Assessment.");
+    } catch (...) {
+    }
+    try {
+        const auto f = kiBiaFigures(core_.state);
+        if (f.count > 0)
+            lines.push_back("BIA: " + std::to_string(f.count) + " Prozesse, davon " + std::to_string(f.gaps.size()) +
+                            " mit Lücken (RTO/RPO unvollständig).");
     } catch (...) {
     }
     std::string out;
@@ -119,7 +134,11 @@ void KiView::kiTestConnection() {
 
 void KiView::kiAutoConnect() {
     // Called while the tab is drawn: the request itself waits for the next timer tick.
-    if (conn_ != "unknown" || connecting_ > 0 || !core_.ports.httpStream.available()) return;
+    if (conn_ == "unknown") kiConnectNow();
+}
+
+void KiView::kiConnectNow() {
+    if (connecting_ > 0 || !core_.ports.httpStream.available()) return;
     ++connecting_;
     core_.ports.timers.start("kiAuto", 0, [this] {
         kiPing([this](bool) {
@@ -352,8 +371,9 @@ void KiView::kiJump(const std::string& kind, const std::string& value) {
         core_.registers.fristJumpToRegister(value);
     } else if (kind == "doc") {
         core_.documents.jumpTo(value);
-    } else if (kind == "tab" && value == "schulung") {
-        core_.frame.switchTab(value);
+    } else if (kind == "tab") {
+        for (const auto& v : core_.frame.views())
+            if (v.key == value) return core_.frame.switchTab(value);
     }
 }
 

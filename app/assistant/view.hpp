@@ -38,6 +38,8 @@ public:
     void kiLoadModels();
     void kiTestConnection();
     void kiAutoConnect();
+    // A connection test that shows "Verbinde …" meanwhile, whatever the state (one at a time).
+    void kiConnectNow();
     void kiStartupCheck();
     void kiRefreshAffordances();
 
@@ -51,6 +53,13 @@ public:
     void kiPrefill(const std::string& text);
     void kiJump(const std::string& kind, const std::string& value);
     void setActiveContext(std::optional<KiActiveContext> c) { active_ = std::move(c); }
+
+    // Gap analysis (gap_view.cpp): the tab's card, the overview's card (only while available)
+    // and the two entries.
+    void kiRunGap();
+    void dashRunGapKi();
+    std::string gapCardHtml() const;
+    std::string dashGapCardHtml() const;
 
     const std::vector<Message>& history() const { return history_; }
     bool busy() const { return busy_; }

@@ -197,7 +197,7 @@ std::string KiView::render() {
         setupSteps(h);
         h.el("p", "Die Verarbeitung erfolgt rein lokal; es werden keine Daten an Dritte übermittelt.").close();
     }
-    // The gap-analysis card comes with the gap analysis; until then it is absent.
+    h.rawTrusted(gapCardHtml());
     h.rawTrusted(settingsHtml());
     if (connecting()) {
         h.el("div", "Verbinde mit lokalem KI-Modell … (" + base + ")", {{"class", "card ki-connecting"}});
@@ -219,6 +219,8 @@ void KiView::registerRoutes(Router& r) {
     using R = EventResult&;
     r.onData("click", "kisend", [this](E, N, R) { kiSend(draft_); });
     r.onData("click", "kiabort", [this](E, N, R) { kiAbort(); });
+    r.onData("click", "kigap", [this](E, N, R) { kiRunGap(); });
+    r.onData("click", "dashgapki", [this](E, N, R) { dashRunGapKi(); });
     r.onData("input", "kiinput", [this](E e, N, R) {
         draft_ = e.value.value_or("");
         core_.texts.pure();

@@ -14,6 +14,16 @@ namespace {
 
 const std::string* procOf(const Event& e) { return e.data("biaproc"); }
 
+// A value inside a double-quoted CSS attribute selector.
+std::string cssQuoted(const std::string& v) {
+    std::string out;
+    for (char c : v) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 struct Dim {
     const char* key;
     const char* label;
@@ -41,6 +51,19 @@ json::object resourceJson(const BiaResource& r) {
     o["id"] = r.id;
     o["name"] = r.name;
     return o;
+}
+
+// The levels of an impact selector, `v` chosen; a stored value outside them shows as "–".
+std::string impactOptionsHtml(const std::string& v, bool selectedOnly) {
+    static const char* const kLevels[] = {"", "niedrig", "mittel", "hoch"};
+    const bool known = std::any_of(std::begin(kLevels), std::end(kLevels), [&](const char* o) { return v == o; });
+    Html h;
+    for (const char* o : kLevels) {
+        const bool sel = known ? v == o : !*o;
+        if (sel) h.el("option", *o ? o : "–", {{"value", o}, {"selected", ""}});
+        else if (!selectedOnly) h.el("option", *o ? o : "–", {{"value", o}});
+    }
+    return h.str();
 }
 
 }  // namespace
@@ -190,12 +213,11 @@ std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGro
     for (const auto& d : kDims) {
         const std::string v = textOf(findKey(imp, d.key));
         h.open("label", {{"class", "bia-dim"}, {"title", d.tip}}).el("span", d.label);
-        h.open("select", {{"data-biaimpact", d.key}, {"class", v.empty() ? "bia-sel" : "bia-sel bia-" + v}, {"aria-label", d.tip}});
-        for (const char* o : {"", "niedrig", "mittel", "hoch"}) {
-            if (v == o) h.el("option", *o ? o : "–", {{"value", o}, {"selected", ""}});
-            else h.el("option", *o ? o : "–", {{"value", o}});
-        }
-        h.close().close();
+        // Only the chosen level until the selector takes the focus (fillImpactOptions).
+        h.open("select", {{"data-biaimpact", d.key}, {"class", v.empty() ? "bia-sel" : "bia-sel bia-" + v}, {"aria-label", d.tip}})
+            .rawTrusted(impactOptionsHtml(v, true))
+            .close()
+            .close();
     }
     h.close().close();
     h.open("td", {{"class", "bia-res"}});
@@ -218,17 +240,11 @@ std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGro
         h.close();
     }
     h.close();
-    h.open("select", {{"class", "bia-add"}, {"data-biaresadd", "1"}, {"aria-label", "Ressource verknüpfen"}});
-    h.el("option", "+ Ressource verknüpfen …", {{"value", ""}});
-    for (const auto& g : options) {
-        h.open("optgroup", {{"label", g.label}});
-        for (const auto& o : g.options) {
-            const std::string label = o.id.empty() ? o.name : o.name.empty() ? o.id : o.id + " – " + o.name;
-            h.el("option", label, {{"value", json::serialize(resourceJson(o))}});
-        }
-        h.close();
-    }
-    h.close();
+    // The resources arrive when the selector takes the focus (fillResourceOptions).
+    h.open("select", {{"class", options.empty() ? "bia-add" : "bia-add bia-add-full"}, {"data-biaresadd", "1"},
+                      {"aria-label", "Ressource verknüpfen"}})
+        .el("option", "+ Ressource verknüpfen …", {{"value", ""}})
+        .close();
     if (!p.depText.empty())
         h.el("button", "aus R5 (Prozesse) übernehmen",
              {{"type", "button"}, {"class", "btn btn-small"}, {"data-biaimport", "1"},
@@ -244,6 +260,32 @@ std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGro
     h.close();
     h.close();
     return h.str();
+}
+
+std::string biaResourceOptionsHtml(const std::vector<BiaOptionGroup>& options) {
+    Html h;
+    h.el("option", "+ Ressource verknüpfen …", {{"value", ""}});
+    for (const auto& g : options) {
+        h.open("optgroup", {{"label", g.label}});
+        for (const auto& o : g.options) {
+            const std::string label = o.id.empty() ? o.name : o.name.empty() ? o.id : o.id + " – " + o.name;
+            h.el("option", label, {{"value", json::serialize(resourceJson(o))}});
+        }
+        h.close();
+    }
+    return h.str();
+}
+
+void BiaView::fillResourceOptions(const std::string& procId) {
+    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaresadd]",
+                                 biaResourceOptionsHtml(biaResourceOptions(core_.state)));
+}
+
+void BiaView::fillImpactOptions(const std::string& procId, const std::string& dim) {
+    if (std::none_of(std::begin(kDims), std::end(kDims), [&](const Dim& d) { return dim == d.key; })) return;
+    const auto& imp = ensureBia(core_.state, procId).at("impact").get_object();
+    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]",
+                                 impactOptionsHtml(textOf(findKey(imp, dim)), false));
 }
 
 void BiaView::setField(const std::string& procId, const std::string& field, const std::string& value) {
@@ -349,6 +391,14 @@ void BiaView::registerRoutes(Router& r) {
     });
     r.onData("change", "biaimpact", [this](const Event& e, const EventNode& n, EventResult&) {
         if (const auto* p = procOf(e)) setImpact(*p, *n.get("biaimpact"), e.value.value_or(""));
+    });
+    r.onData("focusin", "biaimpact", [this](const Event& e, const EventNode& n, EventResult&) {
+        core_.texts.pure();
+        if (const auto* p = procOf(e)) fillImpactOptions(*p, *n.get("biaimpact"));
+    });
+    r.onData("focusin", "biaresadd", [this](const Event& e, const EventNode&, EventResult&) {
+        core_.texts.pure();
+        if (const auto* p = procOf(e)) fillResourceOptions(*p);
     });
     r.onData("change", "biaresadd", [this](const Event& e, const EventNode&, EventResult&) {
         if (const auto* p = procOf(e)) addResource(*p, e.value.value_or(""));

@@ -16,6 +16,8 @@ struct BiaOptionGroup {
 };
 // The add selector's groups: R3 systems, R6 "wichtig", R6 "kritisch" (recorded as register 8).
 std::vector<BiaOptionGroup> biaResourceOptions(State& s);
+// The add selector's full list: its first option, then one group per kind.
+std::string biaResourceOptionsHtml(const std::vector<BiaOptionGroup>& options);
 
 class BiaView {
 public:
@@ -29,6 +31,9 @@ public:
     void setImpact(const std::string& procId, const std::string& dim, const std::string& value);
     void addResource(const std::string& procId, const std::string& optionJson);
     void removeResource(const std::string& procId, std::size_t index);
+    // A focused add selector gets its resources (200 rows of them cost most of the drawing).
+    void fillResourceOptions(const std::string& procId);
+    void fillImpactOptions(const std::string& procId, const std::string& dim);
 
     void registerRoutes(Router& r);
 

@@ -136,7 +136,7 @@ std::string NotfallView::render() {
         .close();
 
     // 2 · the reporting assistant's place; empty while no local model is available
-    h.el("div", "", {{"id", "nfKiSlot"}, {"class", "nf-ki-slot"}});
+    h.open("div", {{"id", "nfKiSlot"}, {"class", "nf-ki-slot"}}).rawTrusted(kiPanel ? kiPanel() : std::string()).close();
 
     // A · immediate measures
     h.open("section", {{"class", "card nf-sec"}});

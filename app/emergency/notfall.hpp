@@ -30,6 +30,8 @@ public:
     void registerRoutes(Router& r);
     // Starts the emergency plan report; until that report exists the button is disabled.
     std::function<void()> notfallplanReport;
+    // The reporting assistant's panel (empty while no local model answers).
+    std::function<std::string()> kiPanel;
 
 private:
     void onContactInput(const std::string& key, const std::string& field, const std::string& value);

@@ -28,6 +28,24 @@ std::string barStyle(int start, int end, int projEnd) {
 
 }  // namespace
 
+std::string ownerOptionsHtml(const std::vector<std::string>& roles, const TaskRow& t, bool selectedOnly) {
+    Html h;
+    for (const auto& o : ganttOwnerOptions(roles, t.owner, ganttSuggestOwner(roles, t.phaseKey))) {
+        if (o.selected) h.el("option", o.label, {{"value", o.value}, {"selected", ""}});
+        else if (!selectedOnly) h.el("option", o.label, {{"value", o.value}});
+    }
+    return h.str();
+}
+
+void StartView::fillOwnerOptions(const std::string& key) {
+    const CivilDate now = today();
+    const TaskSchedule sched = planTaskSchedule(core_.state, ganttTodayOffset(ganttPlanStartDate(core_.state, now), now));
+    for (const auto& ph : sched.phases)
+        for (const auto& t : ph.tasks)
+            if (t.key == key)
+                return core_.ports.dom.setInnerHtml("[data-gowner=\"" + key + "\"]", ownerOptionsHtml(ganttR2Roles(core_.state), t, false));
+}
+
 bool StartView::ganttPhaseOpen(const std::string& phaseKey) const {
     const auto* m = findKey(core_.state.settings(), "ganttOpen");
     const auto* v = m && m->is_object() ? findKey(m->get_object(), phaseKey) : nullptr;
@@ -138,13 +156,13 @@ std::string StartView::taskRowHtml(const TaskRow& t, const CivilDate& start, int
     h.el("span", t.done ? "✓" : "•", {{"class", t.done ? "gantt-mark done" : "gantt-mark"}});
     h.el("button", t.title, {{"type", "button"}, {"class", "gantt-stepbtn"}, {"data-stepgo", t.key}, {"title", "Zum Schritt springen"}});
     // Owner selector: the roles of R2, the suggestion starred, a free name kept at the end.
-    const std::string suggested = ganttSuggestOwner(roles, t.phaseKey);
     h.open("label", {{"class", "gantt-owner"}, {"title", "Verantwortlich (Rollen aus Register R2)"}});
     h.el("span", "👤", {{"class", "gantt-owner-icon"}, {"aria-hidden", "true"}});
-    h.open("select", {{"data-gowner", t.key}, {"aria-label", "Verantwortlich"}});
-    for (const auto& o : ganttOwnerOptions(roles, t.owner, suggested))
-        h.el("option", o.label, o.selected ? Html::Attrs{{"value", o.value}, {"selected", ""}} : Html::Attrs{{"value", o.value}});
-    h.close();
+    // Only the chosen option until the selector takes the focus (fillOwnerOptions): 91 selectors
+    // with every role cost most of the tab's drawing.
+    h.open("select", {{"data-gowner", t.key}, {"aria-label", "Verantwortlich"}})
+        .rawTrusted(ownerOptionsHtml(roles, t, true))
+        .close();
     h.close();
     h.close();
     std::string tip = t.title + " · " + weekRange(start, t.start, t.end) + " (" + std::to_string(t.duration) + " Wo)";

@@ -12,6 +12,9 @@ class Core;
 class Router;
 struct ReportPlan;
 
+// A task's owner selector options; `selectedOnly`: just the chosen one, as drawn while closed.
+std::string ownerOptionsHtml(const std::vector<std::string>& roles, const TaskRow& t, bool selectedOnly);
+
 class StartView {
 public:
     explicit StartView(Core& core) : core_(core) {}
@@ -30,6 +33,8 @@ public:
     void jumpToPhase(const std::string& phaseKey);
     void setPlanStart(const std::string& value);
     void setOwner(const std::string& key, const std::string& value);
+    // A focused owner selector gets all its options; the chosen one stays selected.
+    void fillOwnerOptions(const std::string& key);
     void ganttExportSvg();
     void ganttExportPng();
 

@@ -218,6 +218,10 @@ void StartView::registerRoutes(Router& r) {
         core_.texts.pure();
         setPlanStart(e.value.value_or(""));
     });
+    r.onData("focusin", "gowner", [this](const Event&, const EventNode& n, EventResult&) {
+        core_.texts.pure();
+        fillOwnerOptions(*n.get("gowner"));
+    });
     r.onData("change", "gowner", [this](const Event& e, const EventNode& n, EventResult&) {
         core_.texts.pure();
         setOwner(*n.get("gowner"), e.value.value_or(""));

@@ -147,10 +147,13 @@ void RiskView::openRawData() {
     dom.setAttr("#riskRaw .risk-raw-head", "aria-expanded", "true");
     core_.registers.showRows(9);
     core_.registers.showRows(10);
+    showImplRows();
 }
 
 void RiskView::refreshUmsetzung() {
-    if (rawOpen_ && core_.frame.currentView() == "risiko") core_.ports.dom.setHtml("riskImplWrap", riskControlsHTML(9));
+    if (!rawOpen_ || core_.frame.currentView() != "risiko") return;
+    core_.ports.dom.setHtml("riskImplWrap", riskControlsHTML(9));
+    showImplRows();
 }
 
 std::string docChipKey(std::string_view file) {

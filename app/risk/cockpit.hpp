@@ -48,7 +48,8 @@ public:
     // The raw-data block with R9, R10 and the implementation table; a jump to R9/R10 opens it.
     void openRawData();
     bool rawDataOpen() const { return rawOpen_; }
-    std::string riskControlsHTML(int nr);  // empty for registers other than 9 and 10
+    std::string riskControlsHTML(int nr);  // empty for registers other than 9 and 10; rows by showImplRows
+    void showImplRows();
     void refreshUmsetzung();               // after R9/R10 rows were added or deleted
     // To a library document: the Dokumente tab, its card, then the editor or the template.
     void openDocChip(const std::string& file);
@@ -71,6 +72,12 @@ private:
     std::string linksHtml(const RiskRecord& r);
     std::string nis2Html(const RiskRecord& r);
     std::string templatesHtml();
+    struct ImplRisk {
+        std::string id, label;
+        std::size_t index;  // the R9 row
+    };
+    std::vector<ImplRisk> implRisks();  // R9's distinct ids with their labels
+    std::string implRowHtml(const ImplRisk& r);
 
     void toggleCard(const std::string& key);
     // A selector changes level, value and matrix: the tab is drawn again. A text field changes

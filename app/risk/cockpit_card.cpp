@@ -1,5 +1,6 @@
 // The risk card, its link chips and selectors, the implementation table and the template card.
 #include <algorithm>
+#include <cmath>
 
 #include "documents/library.hpp"
 #include "registers/rows.hpp"
@@ -23,12 +24,10 @@ constexpr std::pair<const char*, const char*> kTemplates[] = {
     {"Vorlage_Verfahren_Schluesselmanagement", "Verfahren zum Schlüsselmanagement"},
 };
 
-// Text colour of a level on its pill (the "niedrig" green is darker on its light background).
-std::string_view pillText(RiskBand b) { return b == RiskBand::Niedrig ? "#0f6b50" : bandColor(b); }
-
+// The level's colours come from its class (risk.css): 2,000 summary lines carry no inline styles.
 void levelPill(Html& h, RiskBand b) {
-    h.open("span", {{"class", "pill rk-pill"}, {"style", "background:" + std::string(bandBackground(b)) + ";color:" + std::string(pillText(b))}})
-        .el("span", "", {{"class", "dot"}, {"style", "background:" + std::string(bandColor(b))}})
+    h.open("span", {{"class", "pill rk-pill rk-lvl-" + std::string(bandName(b))}})
+        .el("span", "", {{"class", "dot"}})
         .text(bandName(b))
         .close();
 }
@@ -277,16 +276,11 @@ std::string RiskView::nis2Html(const RiskRecord& r) {
     return h.str();
 }
 
-std::string RiskView::riskControlsHTML(int nr) {
-    if (nr != 9 && nr != 10) return {};
+std::vector<RiskView::ImplRisk> RiskView::implRisks() {
     const RegisterDef* r9 = registerByNr(9);
     const auto idCol = ckResolveCol(*r9, "id").value_or(0);
     const auto bezCol = ckResolveCol(*r9, "bezeichnung"), katCol = ckResolveCol(*r9, "kategorie");
-    struct Row {
-        std::string id, label;
-        std::size_t index;  // in R9
-    };
-    std::vector<Row> rows;
+    std::vector<ImplRisk> rows;
     std::set<std::string> seen;
     const auto& r9rows = getRegRows(core_.state, *r9);
     for (std::size_t i = 0; i < r9rows.size(); ++i) {
@@ -297,40 +291,60 @@ std::string RiskView::riskControlsHTML(int nr) {
         if (label.empty() && katCol) label = trim(regCell(row, *katCol));
         rows.push_back({id, std::move(label), i});
     }
+    return rows;
+}
+
+// Three lines of chips at the tab's font size (9em of 12.5 px at 100 %); a cell with more scrolls.
+int implRowHeight(int zoom) { return int(std::ceil(9 * 12.5 * zoom / 100)); }
+
+std::string RiskView::riskControlsHTML(int nr) {
+    if (nr != 9 && nr != 10) return {};
     const bool ki = core_.ki.kiAvailable();
     Html h;
     h.open("details", {{"class", "card risk-impl"}, {"open", ""}});
-    h.open("summary").el("h3", "Umsetzung: Risiko → mitgelieferte Dokumente & Register (" + std::to_string(rows.size()) + ")").close();
+    h.open("summary").el("h3", "Umsetzung: Risiko → mitgelieferte Dokumente & Register (" + std::to_string(implRisks().size()) + ")").close();
     h.el("p",
          "Jedes Risiko verweist auf die mitgelieferten Richtlinien/Verfahren und Register, die seine Behandlung umsetzen. Klick "
          "öffnet das jeweilige Dokument bzw. Register. Über die Auswahlfelder lassen sich Zuordnungen ergänzen oder per × "
          "entfernen; neue Risiken aus R9 erscheinen hier automatisch.",
          {{"class", "hint"}});
-    h.open("div", {{"class", "table-wrap"}}).open("table", {{"class", "data-table rc-table"}});
-    h.open("thead").open("tr").el("th", "Risiko").el("th", "Dokumente / Richtlinien").el("th", "Register");
-    if (ki) h.el("th", "KI-Maßnahme");
+    // The rows are all of one height, so a row's suggestion opens above the list.
+    if (ki) h.rawTrusted(core_.kiInline.kiInlineHostHTML("risiko", ""));
+    // A windowed list (showImplRows): one row per risk of R9, only those near the viewport in the document.
+    h.open("div", {{"class", ki ? "rc-table with-ki" : "rc-table"}, {"role", "table"}});
+    h.open("div", {{"class", "rc-row rc-head wl-head"}, {"role", "row"}})
+        .el("div", "Risiko", {{"role", "columnheader"}})
+        .el("div", "Dokumente / Richtlinien", {{"role", "columnheader"}})
+        .el("div", "Register", {{"role", "columnheader"}});
+    if (ki) h.el("div", "KI-Maßnahme", {{"role", "columnheader"}});
+    h.close();
+    h.el("div", "", {{"id", "riskimplrows"}, {"class", "rc-body wl"}, {"role", "rowgroup"}});
     h.close().close();
-    h.open("tbody");
-    for (const auto& [id, label, index] : rows) {
-        const RiskControls c = effRiskControls(core_.state, id);
-        h.open("tr", {{"data-rk", id}});
-        h.open("td", {{"class", "rc-risk"}}).el("b", id).el("div", label, {{"class", "hint"}});
-        if (rcHasOverride(core_.state, id))
-            h.el("button", "↺ Standard", {{"type", "button"}, {"class", "btn btn-small"}, {"data-rcreset", "1"}});
-        h.close();
-        h.open("td").rawTrusted(docChipsHtml(c, false, true)).close();
-        h.open("td").rawTrusted(regChipsHtml(c, false, true)).close();
-        if (ki) {
-            const std::string kiId = "9:" + std::to_string(index);
-            h.open("td", {{"class", "rc-ki"}})
-                .rawTrusted(core_.kiInline.kiInlineButtonHTML("risiko", kiId))
-                .rawTrusted(core_.kiInline.kiInlineHostHTML("risiko", kiId))
-                .close();
-        }
-        h.close();
-    }
-    h.close().close().close().close();
     return h.str();
+}
+
+std::string RiskView::implRowHtml(const ImplRisk& r) {
+    const RiskControls c = effRiskControls(core_.state, r.id);
+    Html h;
+    h.open("div", {{"class", "rc-row"}, {"role", "row"}, {"data-rk", r.id}});
+    h.open("div", {{"class", "rc-risk"}, {"role", "cell"}}).el("b", r.id).el("div", r.label, {{"class", "hint rc-label"}});
+    if (rcHasOverride(core_.state, r.id))
+        h.el("button", "↺ Standard", {{"type", "button"}, {"class", "btn btn-small"}, {"data-rcreset", "1"}});
+    h.close();
+    h.open("div", {{"class", "rc-cell"}, {"role", "cell"}}).rawTrusted(docChipsHtml(c, false, true)).close();
+    h.open("div", {{"class", "rc-cell"}, {"role", "cell"}}).rawTrusted(regChipsHtml(c, false, true)).close();
+    if (core_.ki.kiAvailable())
+        h.open("div", {{"class", "rc-cell"}, {"role", "cell"}})
+            .rawTrusted(core_.kiInline.kiInlineButtonHTML("risiko", "9:" + std::to_string(r.index)))
+            .close();
+    h.close();
+    return h.str();
+}
+
+void RiskView::showImplRows() {
+    std::vector<std::string> rows;
+    for (const auto& r : implRisks()) rows.push_back(implRowHtml(r));
+    core_.ports.dom.setRows("riskimplrows", implRowHeight(core_.registers.regZoom()), rows);
 }
 
 std::string RiskView::templatesHtml() {

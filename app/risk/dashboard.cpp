@@ -83,6 +83,7 @@ std::string DashboardView::renderDashboard() {
     h.el("h2", "Übersicht");
     h.open("div", {{"class", "dash-grid"}});
     h.rawTrusted(statusCardHtml());
+    h.rawTrusted(core_.ki.dashGapCardHtml());  // only while the local model answers
     h.rawTrusted(fulfilmentCardHtml());
     h.rawTrusted(readinessCardHtml());
     h.rawTrusted(actionTilesHtml());

@@ -12,7 +12,7 @@ Core::Core(Ports p)
       lock(*this), fsa(*this), requirements(*this),
       registers(*this), notfall(*this), schulung(*this), fristen(*this), bia(*this), documents(*this), stammdaten(*this),
       dashboard(*this), risk(*this), start(*this), reports(*this), suppliers(*this), search(*this), updates(*this),
-      feedback(*this), ki(*this), kiInline(*this) {
+      feedback(*this), ki(*this), melde(*this), kiInline(*this) {
     state.root = initialState();
     frame.setView("audit", [this] { return audit.render(); }, true, [this] { audit.showRows(); });
     frame.setView("datenverwaltung", [this] { return dataManagement.render(); }, true);
@@ -51,6 +51,7 @@ Core::Core(Ports p)
     schulung.jumpToDoc = [this](const std::string& file) { documents.jumpTo(file); };
     schulung.logoSvg = std::string(KORVANT_LOGO_SVG);
     notfall.notfallplanReport = [this] { reports.buildReportByAction("notfallplan"); };
+    notfall.kiPanel = [this] { return melde.notfallMeldeAssistHTML(); };
     reports.providers.plan = [this](State&) { return start.reportPlan(); };
     reports.providers.suppliers = [](State& s) {
         std::vector<ReportSupplier> out;

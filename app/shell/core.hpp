@@ -2,6 +2,7 @@
 // The application core: the state record and every subsystem, wired to the ports.
 #include <string_view>
 
+#include "assistant/melde.hpp"
 #include "assistant/inline.hpp"
 #include "assistant/view.hpp"
 #include "emergency/notfall.hpp"
@@ -77,6 +78,7 @@ public:
     UpdateCheck updates;
     Feedback feedback;
     KiView ki;
+    KiMelde melde;
     KiInline kiInline;
 
     // Entry point: frame, then (in the host) the data file, then init.

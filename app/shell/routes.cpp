@@ -51,6 +51,7 @@ void Core::registerRoutes() {
     start.registerRoutes(router);
     reports.registerRoutes(router);
     ki.registerRoutes(router);
+    melde.registerRoutes(router);
     audit.registerRoutes(router);
     dataManagement.registerRoutes(router);
     lock.registerRoutes(router);

@@ -78,3 +78,20 @@ test('a status click paints first and is in the storage copy right after the fra
     await chrome.close();
   }
 });
+
+test('a large storage copy keeps every multi-byte character through a save', async () => {
+  const chrome = await launchBrowser();
+  try {
+    // 1-, 3-, 4- and 2-byte characters in turn, so that the page's 64 KB decode pieces end
+    // inside characters; an unknown top-level key travels through load and save unchanged.
+    const long = 'a€😀ä'.repeat(60000);
+    const page = await openWith(chrome.browser, JSON.stringify({ notiz: long, settings: {} }));
+    await typeUser(page, 'Neu');
+    await waitFor(async () => ((await storage(page))[KEY] || '').includes('"currentUser":"Neu"'), 5000, 'gespeichert');
+    const saved = JSON.parse((await storage(page))[KEY]);
+    assert.equal(saved.notiz.length, long.length);
+    assert.ok(saved.notiz === long, 'Text unverändert');
+  } finally {
+    await chrome.close();
+  }
+});

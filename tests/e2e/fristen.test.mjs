@@ -101,6 +101,8 @@ test('BIA edits survive a reload and the CSV opens in Python\'s csv reader', asy
   await page.waitForSelector(rto);
   await page.click(rto, { clickCount: 3 });
   await page.keyboard.type('1,5 Tage');
+  // The selector gets its levels as it takes the focus.
+  await page.focus('[data-biaproc="PRZ-02"] [data-biaimpact="finanz"]');
   await page.select('[data-biaproc="PRZ-02"] [data-biaimpact="finanz"]', 'hoch');
   await waitFor(saved, 5000, 'gespeichert');
   await page.reload();
@@ -126,4 +128,21 @@ with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
   assert.equal(row[6], 'hoch');
   const shown = await page.$$eval('.bia-table tbody tr', (els) => els.length);
   assert.equal(got.length, shown + 1);
+
+  // By keyboard: Tab from the RPO field into the first rating, which gets its levels then; the
+  // arrow key chooses the next one, and a resource selector opened by the mouse lists every resource.
+  const finanz = '[data-biaproc="PRZ-03"] [data-biaimpact="finanz"]';
+  const before = await page.$eval(finanz, (el) => [el.value, el.options.length]);
+  assert.equal(before[1], 1, 'closed, only the chosen level');
+  await page.focus('[data-biaproc="PRZ-03"] [data-biafield="rpo"]');
+  await page.keyboard.press('Tab');
+  assert.deepEqual(await page.$eval(finanz, (el) => [el === document.activeElement, el.value, el.options.length]), [true, before[0], 4]);
+  const levels = ['', 'niedrig', 'mittel', 'hoch'];
+  const next = levels[Math.min(3, levels.indexOf(before[0]) + 1)];
+  await page.keyboard.press('ArrowDown');
+  await waitFor(() => page.$eval(finanz, (el, v) => el.value === v && el.options.length === 1, next), 5000, 'gewählt');
+  const add = '[data-biaproc="PRZ-03"] [data-biaresadd]';
+  await page.click(add);
+  assert.ok(await page.$$eval(`${add} optgroup`, (g) => g.length) >= 2);
+  await page.keyboard.press('Escape');
 });

@@ -36,3 +36,22 @@ test('a changed base address on a random port connects and the chat streams', as
     && !document.querySelector('[data-kiabort]')), 10000, 'Antwort');
   if (shotDir) await page.screenshot({ path: `${shotDir}/host-assistant.png` });
 });
+
+test('the emergency tab drafts a report in the desktop window', async () => {
+  const { page } = host;
+  const chats = () => fake.log.filter((e) => e.path === '/api/chat').length;
+  const answers = () => page.$$eval('#view-ki .ki-answer .ki-text', (els) => els.length);
+  await page.click('[data-tab="notfall"]');
+  await page.waitForSelector('#nfKiPanel [data-nfkirun="draft"]', { timeout: 5000 });
+  if (shotDir) await page.screenshot({ path: `${shotDir}/host-melde-panel.png` });
+  const n = chats();
+  const a = await answers();
+  await page.click('[data-nfkirun="draft"]');
+  await waitFor(async () => {
+    const texts = await page.$$eval('#view-ki .ki-answer .ki-text', (els) => els.map((e) => e.textContent));
+    return texts.length === a + 1 && texts.at(-1) === 'Ein Entwurf für Sie.' && !(await page.$('[data-kiabort]'));
+  }, 10000, 'Entwurf');
+  assert.equal(chats(), n + 1);
+  const body = JSON.parse(fake.log.filter((e) => e.path === '/api/chat').at(-1).body);
+  assert.ok(body.messages.at(-1).content.includes('AUSGEWÄHLTER DATENSATZ (Melde-Assistent — generischer Entwurf):'));
+});

@@ -156,6 +156,34 @@ test('SVG and PNG exports open in real readers; calendar weeks cross the year en
   }
 });
 
+test('an owner selector gets its roles as it takes the focus and stores what the keyboard or the mouse chose', async () => {
+  const sel = '[data-gowner="p1_scope"]';
+  const options = () => page.$$eval(`${sel} option`, (os) => os.map((o) => [o.value, o.textContent, o.selected]));
+  const closed = await options();
+  assert.equal(closed.length, 1, 'closed, only the chosen option');
+  const width = await page.$eval(sel, (el) => el.getBoundingClientRect().width);
+  // By keyboard: Tab from the step button into the selector, then the next option.
+  await page.focus('[data-gtaskrow="p1_scope"] [data-stepgo]');
+  await page.keyboard.press('Tab');
+  const all = await options();
+  assert.ok(all.length > 3, `all roles (${all.length})`);
+  assert.deepEqual(all.filter((o) => o[2]), [closed[0]], 'the shown option stays chosen');
+  assert.equal(await page.$eval(sel, (el) => el.getBoundingClientRect().width), width, 'the selector keeps its width');
+  const next = all[all.findIndex((o) => o[2]) + 1];
+  await page.keyboard.press('ArrowDown');
+  await waitFor(async () => (await tasks()).p1_scope?.owner === next[0], 5000, 'Tastatur gespeichert');
+  assert.deepEqual(await options(), [[next[0], next[1], true]], 'drawn again with the stored owner');
+
+  // By mouse: the press focuses the selector, so the list it opens holds every role.
+  const other = '[data-gowner="p1_stamm"]';
+  await page.click(other);
+  assert.equal(await page.$$eval(`${other} option`, (os) => os.length), all.length);
+  await page.keyboard.press('Escape');
+  await page.select(other, all[1][0]);
+  await waitFor(async () => (await tasks()).p1_stamm?.owner === all[1][0], 5000, 'Maus gespeichert');
+  assert.equal(await page.$eval(other, (el) => el.value), all[1][0]);
+});
+
 test('printing the plan page shows the page and the whole chart without controls', async () => {
   await page.emulateMediaType('print');
   try {

@@ -68,6 +68,9 @@ test('a matrix click opens the raw tables and brings R9 into view', async () => 
   assert.ok(await page.$('#regrows-9 .wl-row'), 'its rows are in the document');
   // A selector of the implementation table gets its options as it takes the focus.
   const add = '#riskImplWrap [data-rk="R-001"] [data-rcfill="reg"]';
+  // The table is a windowed list: its rows come into the document as it comes into view.
+  await page.$eval('#riskimplrows', (el) => el.scrollIntoView());
+  await page.waitForSelector(add);
   assert.equal(await page.$$eval(`${add} option`, (o) => o.length), 1);
   await page.focus(add);
   assert.equal(await page.$$eval(`${add} option`, (o) => o.length), 1 + 32 - 4);

@@ -13,7 +13,9 @@ let dir;
 let pageUrl;
 
 const ENTRY = `
-import { createRuntime } from './web/runtime/adapters.js';
+import { applyPatch, base64Bytes, createRuntime } from './web/runtime/adapters.js';
+window.applyPatch = applyPatch;
+window.base64Bytes = base64Bytes;
 import { installEventListeners } from './web/runtime/events.js';
 window.__events = [];
 window.__replies = [];
@@ -200,4 +202,71 @@ test('keys and Tab stay inside an open dialog, and copying answers', async () =>
   const reply = await waitFor(() => page.evaluate(() => window.__replies.find((r) => r.id === 9)), 5000, 'Antwort');
   assert.equal(reply.ok, true);
   await page.close();
+});
+
+test('lookups by data attribute follow every change of the document between patches', async () => {
+  const page = await openPage();
+  try {
+    const seen = await page.evaluate(() => {
+      const op = (code, ...fields) => code + fields.map((f) => `${f.length}:${f}`).join('');
+      const text = (sel, t) => window.applyPatch(op('X', sel, t));
+      const host = document.createElement('div');
+      host.innerHTML = '<p data-k="a" id="p1">-</p><p data-k="b" id="p2">-</p><div data-k="c" id="c1"><i class="lbl">-</i></div>';
+      document.body.appendChild(host);
+      const ids = () => [...host.querySelectorAll('p, i')].map((e) => `${e.id || e.className}=${e.textContent}`).join(' ');
+      const out = [];
+      const step = (what, change, sel, t) => {
+        change();
+        text(sel, t);
+        out.push(`${what}: ${ids()}`);
+      };
+      step('first', () => {}, '[data-k="a"]', '1');
+      text('[data-k="b"]', '-');
+      text('[data-k="c"] .lbl', '-');
+      step('added', () => host.insertAdjacentHTML('beforeend', '<p data-k="a" id="p3">-</p>'), '[data-k="a"]', '2');
+      step('nested', () => host.insertAdjacentHTML('beforeend', '<section><p data-k="a" id="p4">-</p></section>'), '[data-k="a"]', '3');
+      step('renamed', () => { document.getElementById('p1').dataset.k = 'b'; }, '[data-k="b"]', '4');
+      step('old value', () => {}, '[data-k="a"]', '5');
+      step('removed', () => document.getElementById('p3').remove(), '[data-k="a"]', '6');
+      step('inside', () => { document.getElementById('c1').innerHTML = '<i class="lbl" id="l2">-</i>'; }, '[data-k="c"] .lbl', '7');
+      return out;
+    });
+    assert.deepEqual(seen, [
+      'first: p1=1 p2=- lbl=-',
+      'added: p1=2 p2=- lbl=- p3=2',
+      'nested: p1=3 p2=- lbl=- p3=3 p4=3',
+      'renamed: p1=4 p2=4 lbl=- p3=3 p4=3',
+      'old value: p1=4 p2=4 lbl=- p3=5 p4=5',
+      'removed: p1=4 p2=4 lbl=- p4=6',
+      'inside: p1=4 p2=4 l2=7 p4=6',
+    ]);
+  } finally {
+    await page.close();
+  }
+});
+
+test('Base64 of the module decodes to the same bytes with and without a decoder of the engine', async () => {
+  const page = await openPage();
+  try {
+    const cases = [];
+    for (let n = 0; n <= 9; n++) cases.push(Buffer.from(Array.from({ length: n }, (_, i) => (i * 97 + 255 - n) & 255)));
+    cases.push(Buffer.from(Array.from({ length: 70000 }, (_, i) => (i * 31) & 255)));
+    const texts = cases.flatMap((b) => [b.toString('base64'), b.toString('base64').replace(/=+$/, '')]);
+    const decoded = await page.evaluate((texts) => {
+      const run = () => texts.map((t) => Array.from(window.base64Bytes(t)).join(','));
+      const own = run();
+      const native = Uint8Array.fromBase64;
+      delete Uint8Array.fromBase64;
+      try {
+        return { own, table: run() };
+      } finally {
+        if (native) Uint8Array.fromBase64 = native;
+      }
+    }, texts);
+    const want = texts.map((t) => Array.from(Buffer.from(t, 'base64')).join(','));
+    assert.deepEqual(decoded.table, want);
+    assert.deepEqual(decoded.own, want);
+  } finally {
+    await page.close();
+  }
 });

@@ -78,3 +78,60 @@ test('the change log with 2,000 entries puts only the visible rows into the docu
   await waitFor(() => page.evaluate(() => [...document.querySelectorAll('#auditRows .wl-row')].some((el) => Number(el.dataset.row) > 1000)), 3000, 'gescrollte Zeilen');
   await page.close();
 });
+
+test('the implementation table of 2,000 risks is windowed: true height, sticky head, each row its own risk, focus kept', async () => {
+  const page = await chrome.browser.newPage();
+  await page.setViewport({ width: 1320, height: 880 });
+  const id = (i) => `R-${String(i + 1).padStart(4, '0')}`;
+  await page.evaluateOnNewDocument(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    const reg_9 = Array.from({ length: 2000 }, (_, i) => [`R-${String(i + 1).padStart(4, '0')}`, `Anlage ${i % 60}`,
+      `Bedrohung ${i}`, '', 'mittel', 'hoch', '', '', 'reduzieren', '', 'offen', '', '', '', '']);
+    localStorage.setItem('vds10100_standalone_v1', JSON.stringify({ register: { reg_9 }, settings: { datasetVersion: 3 } }));
+  });
+  await page.goto(pathToFileURL(pageFile).href);
+  await waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
+  await page.click('[data-tab="risiko"]');
+  await page.click('[data-riskraw]');
+  // Below 2,000 risk cards: no row is in the document before the table comes near the viewport.
+  await page.waitForSelector('#riskimplrows .wl-body');
+  assert.equal(await page.$$eval('#riskimplrows .wl-row', (r) => r.length), 0);
+  await page.$eval('#riskimplrows', (el) => el.scrollIntoView());
+  await page.waitForSelector('#riskimplrows .wl-row');
+  const rows = () => page.$$eval('#riskimplrows .wl-row', (els) => els.map((el) => ({
+    i: Number(el.dataset.row), id: el.querySelector('[data-rk]').dataset.rk,
+    label: el.querySelector('.rc-label').textContent, top: el.offsetTop,
+  })));
+  const body = await page.$eval('#riskimplrows .wl-body', (el) => ({ h: el.offsetHeight, row: el.firstChild.offsetHeight }));
+  assert.equal(body.h, 2000 * body.row, 'the body has the height of every row');
+  assert.match(await page.$eval('.risk-impl h3', (el) => el.textContent), /\(2000\)$/);
+
+  // A selector of an early row takes the focus (and its options), then the table scrolls far away.
+  const add = '#riskImplWrap [data-rk="R-0003"] [data-rcfill="reg"]';
+  await page.$eval(add, (el) => el.scrollIntoView({ block: 'center' }));
+  await page.focus(add);
+  assert.equal(await page.$$eval(`${add} option`, (o) => o.length), 33);
+  const top = await page.$eval('#riskimplrows', (el) => el.getBoundingClientRect().top + window.scrollY);
+  await page.evaluate((y) => window.scrollTo(0, y), top + 1000 * body.row);
+  await waitFor(async () => (await rows()).some((r) => r.i > 990 && r.i < 1010), 3000, 'Zeilen um 1000');
+  const shown = await rows();
+  assert.ok(shown.length < 40, `${shown.length} Zeilen im Dokument`);
+  for (const r of shown) {
+    assert.equal(r.id, id(r.i));
+    assert.equal(r.label, `Bedrohung ${r.i}`);
+    assert.equal(r.top, r.i * body.row);
+  }
+  // The head stays below the page header while its table scrolls under it.
+  const head = await page.$eval('.rc-head', (el) => el.getBoundingClientRect().top - parseFloat(getComputedStyle(el).top));
+  assert.ok(Math.abs(head) < 1, `sticky head (${head})`);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('[data-rk]')?.dataset.rk), 'R-0003', 'the focused row stays');
+
+  // Back at it, the selector still holds the focus and its choice links the register.
+  await page.$eval(add, (el) => el.scrollIntoView({ block: 'center' }));
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.rcfill), 'reg');
+  await page.select(add, '5');
+  await page.waitForSelector('#riskImplWrap [data-rk="R-0003"] [data-regjump="5"]');
+  assert.equal(await page.$$eval('#riskImplWrap [data-rk="R-0004"] [data-regjump]', (b) => b.length), 0);
+  await page.close();
+});

@@ -145,6 +145,15 @@ TEST_F(BiaTab, TypingSavesLaterWithoutRedrawAndResourcesLinkOnce) {
     EXPECT_EQ(opts[2].options[0].reg, 8) << "critical resources are recorded as register 8";
     json::object o{{"reg", 3}, {"id", opts[0].options[0].id}, {"name", opts[0].options[0].name}};
     const auto add = inProc("PRZ-01", node("select", {{"biaresadd", "1"}}));
+    // Drawn with only its first option; the focus brings the resources, grouped by kind.
+    EXPECT_EQ(t.dom.html["view-bia"].find("<optgroup"), std::string::npos);
+    t.event("focusin", add);
+    const std::string& filled = t.dom.html[R"([data-biaproc="PRZ-01"] [data-biaresadd])"];
+    EXPECT_EQ(filled.find(R"x(<option value="">+ Ressource verknüpfen …</option><optgroup label="Systeme (R3)">)x"), 0u) << filled;
+    EXPECT_NE(filled.find(R"x(<optgroup label="Kritische Ressourcen (R6)">)x"), std::string::npos);
+    EXPECT_NE(filled.find("&quot;id&quot;:&quot;" + opts[0].options[0].id + "&quot;"), std::string::npos);
+    t.event("focusin", inProc(R"(P"1\x)", node("select", {{"biaresadd", "1"}})));
+    EXPECT_EQ(t.dom.html[R"([data-biaproc="P\"1\\x"] [data-biaresadd])"], filled) << "an id with a quote stays one selector";
     const std::size_t had = biaResources(ensureBia(c->state, "PRZ-01")).size();
     t.event("change", add, json::serialize(o));
     EXPECT_EQ(biaResources(ensureBia(c->state, "PRZ-01")).size(), had + 1);
@@ -160,6 +169,21 @@ TEST_F(BiaTab, TypingSavesLaterWithoutRedrawAndResourcesLinkOnce) {
     ensureBia(c->state, "P-M01")["manuell"] = true;
     t.event("click", inProc("P-M01", node("button", {{"biaimport", "1"}})));
     EXPECT_EQ(t.toast(), "Keine R5-Ressourcen für diesen Prozess");
+}
+
+TEST_F(BiaTab, AnImpactSelectorShowsItsLevelAndGetsTheOthersOnFocus) {
+    const auto recht = inProc("PRZ-01", node("select", {{"biaimpact", "recht"}}));
+    t.event("change", recht, std::string("mittel"));
+    EXPECT_EQ(ensureBia(c->state, "PRZ-01").at("impact").at("recht"), "mittel");
+    EXPECT_NE(t.dom.html["view-bia"].find(R"(class="bia-sel bia-mittel" aria-label="Rechtlicher/vertraglicher Schaden">)"
+                                          R"(<option value="mittel" selected="">mittel</option></select>)"),
+              std::string::npos);
+    t.event("focusin", recht);
+    EXPECT_EQ(t.dom.html[R"([data-biaproc="PRZ-01"] [data-biaimpact="recht"])"],
+              R"(<option value="">–</option><option value="niedrig">niedrig</option>)"
+              R"(<option value="mittel" selected="">mittel</option><option value="hoch">hoch</option>)");
+    t.event("focusin", inProc("PRZ-01", node("select", {{"biaimpact", "x"}})));
+    EXPECT_EQ(t.dom.html.count(R"([data-biaproc="PRZ-01"] [data-biaimpact="x"])"), 0u);
 }
 
 TEST_F(BiaTab, CsvHasOneLinePerProcessThroughTheOneWriter) {

@@ -433,16 +433,25 @@ TEST(PlanOwners, SelectorOffersRolesStarsTheSuggestionAndKeepsAFreeName) {
     planTasks(core.state)["p2_r4"] = json::object{{"owner", "Externer Dienstleister"}};
     core.frame.switchTab("start");
     const std::string page = app.dom.html["view-start"];
-    EXPECT_NE(page.find("IT-Leitung ★"), std::string::npos);
-    EXPECT_NE(page.find(R"(<option value="Externer Dienstleister" selected="">Externer Dienstleister (frei)</option>)"),
-              std::string::npos);
+    const std::string freeName = R"(<option value="Externer Dienstleister" selected="">Externer Dienstleister (frei)</option>)";
+    // Closed, a selector holds only its chosen option; the focus brings the whole list.
+    EXPECT_EQ(occurrences(page, "<option"), occurrences(page, "<select data-gowner"));
+    EXPECT_NE(page.find("<select data-gowner=\"p2_r4\" aria-label=\"Verantwortlich\">" + freeName + "</select>"), std::string::npos);
+    app.event("focusin", {node("select", {{"gowner", "p2_r4"}})});
+    const std::string& options = app.dom.html[R"([data-gowner="p2_r4"])"];
+    EXPECT_EQ(options.find(R"(<option value="">— nicht zugewiesen —</option><option value="ISB">ISB)"), 0u) << options;
+    EXPECT_NE(options.find("IT-Leitung ★"), std::string::npos);
+    EXPECT_EQ(options.find(freeName), options.size() - freeName.size()) << "the free name last, still chosen";
+    EXPECT_EQ(occurrences(options, "selected"), 1u);
     app.event("change", {node("select", {{"gowner", "p2_r3"}})}, "ISB");
     EXPECT_EQ(core.state.settings().at("planTasks").at("p2_r3").at("owner"), "ISB");
 
     core.state.root["register"].as_object()[regKey(2)] = json::array();
     core.frame.renderView("start");
     EXPECT_EQ(occurrences(app.dom.html["view-start"], "<option value=\"ISB\""), 1u) << "only the stored owner stays";
-    EXPECT_EQ(occurrences(app.dom.html["view-start"], "— nicht zugewiesen —"), 10u);
+    app.event("focusin", {node("select", {{"gowner", "p2_r3"}})});
+    EXPECT_EQ(app.dom.html[R"([data-gowner="p2_r3"])"],
+              R"(<option value="">— nicht zugewiesen —</option><option value="ISB" selected="">ISB (frei)</option>)");
 }
 
 // ---- drag arithmetic and dragging ---------------------------------------------------------------------

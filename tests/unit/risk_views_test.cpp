@@ -229,8 +229,14 @@ TEST_F(Cockpit, DrawsTheMatrixTheCardsAndACollapsedRawBlock) {
     t.timers.advance(90);
     ASSERT_FALSE(t.dom.scrolls.empty());
     EXPECT_EQ(t.dom.scrolls.back().selector, "#reg-9");
-    // The table's selectors carry their options only once they take the focus.
-    EXPECT_FALSE(has(t.dom.html["riskRawBody"], "</option><option"));
+    // The implementation table is a windowed list of one row per risk; its selectors carry
+    // their options only once they take the focus.
+    const auto& impl = t.dom.rows["riskimplrows"].rows;
+    ASSERT_EQ(impl.size(), 40u);
+    EXPECT_TRUE(has(impl[0], "data-rk=\"R-001\""));
+    EXPECT_TRUE(has(impl[0], "data-regjump=\"26\""));
+    EXPECT_EQ(t.dom.rows["riskimplrows"].height, 113);
+    for (const auto& row : impl) EXPECT_FALSE(has(row, "</option><option")) << row;
     t.event("focusin", {node("select", {{"rcfill", "doc"}, {"rcdocadd", "1"}}), node("tr", {{"rk", "R-001"}})});
     const std::string& options = t.dom.html["#riskImplWrap [data-rk=\"R-001\"] [data-rcfill=\"doc\"]"];
     EXPECT_EQ(matches(options, "(<option)").size(), DATA_DOCS().size() - 4 + 1) << "all but the four linked, and the prompt";
@@ -241,6 +247,8 @@ TEST_F(Cockpit, DrawsTheMatrixTheCardsAndACollapsedRawBlock) {
     setRegCell(rows9(*c).back(), 0, "R-100");
     t.event("click", {node("button", {{"regadd", "1"}}), node("section", {{"reg", "9"}})});
     EXPECT_TRUE(has(t.dom.html["riskImplWrap"], "(41)"));
+    ASSERT_EQ(t.dom.rows["riskimplrows"].rows.size(), 41u);
+    EXPECT_TRUE(has(t.dom.rows["riskimplrows"].rows.back(), "data-rk=\"R-100\""));
 }
 
 TEST_F(Cockpit, ALikelihoodChangeIsOneUndoStepAndUpdatesMatrixAndOverview) {

@@ -31,6 +31,32 @@ export function bytesToBase64(bytes) {
   return btoa(bin);
 }
 
+// Base64 (padded or not) to bytes.
+const B64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+export function base64Bytes(s) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(s);
+  const t = new Uint8Array(128);
+  for (let i = 0; i < 64; i++) t[B64.charCodeAt(i)] = i;
+  let n = s.length;
+  while (n > 0 && s.charCodeAt(n - 1) === 61) n--;  // '='
+  const whole = n - (n % 4);
+  const out = new Uint8Array(Math.floor((n * 3) / 4));
+  let o = 0;
+  for (let i = 0; i < whole; i += 4) {
+    const v = (t[s.charCodeAt(i)] << 18) | (t[s.charCodeAt(i + 1)] << 12) | (t[s.charCodeAt(i + 2)] << 6) | t[s.charCodeAt(i + 3)];
+    out[o++] = v >> 16;
+    out[o++] = (v >> 8) & 255;
+    out[o++] = v & 255;
+  }
+  // Two or three characters left carry one or two bytes.
+  if (n - whole >= 2) {
+    const v = (t[s.charCodeAt(whole)] << 18) | (t[s.charCodeAt(whole + 1)] << 12) | (n - whole > 2 ? t[s.charCodeAt(whole + 2)] << 6 : 0);
+    out[o++] = v >> 16;
+    if (n - whole > 2) out[o++] = (v >> 8) & 255;
+  }
+  return out;
+}
+
 const httpAborts = new Map();  // running requests by call id
 
 // Copies through a hidden text area where the asynchronous clipboard is refused.
@@ -54,15 +80,74 @@ function copyByCommand(text) {
 }
 
 
+// Elements found by one data attribute (`[data-card="…"]`) are kept from patch to patch: a lookup
+// by attribute walks the whole document. A mutation observer reports every change, also those
+// made outside the patches: an added element or a changed id or data attribute drops the kept
+// lookups it could answer, and a kept element no longer in the document drops its lookup when
+// used. Such an element with one class below it is looked up inside the element.
+const kept = new Map();  // selector → { name, els }
+let watcher = null;
+function structureChanged(records) {
+  if (!kept.size) return;
+  const names = new Set();
+  for (const k of kept.values()) names.add(k.name);
+  // Drops the lookups that `el` or an element below it would now answer differently.
+  const drop = (el, deep) => {
+    for (const name of names) {
+      const v = el.getAttribute(name);
+      if (v !== null) kept.delete(`[${name}="${v}"]`);
+      if (deep && el.firstElementChild) for (const d of el.querySelectorAll(`[${name}]`)) kept.delete(`[${name}="${d.getAttribute(name)}"]`);
+    }
+  };
+  for (const r of records) {
+    if (r.type === 'childList') {
+      for (const n of r.addedNodes) if (n.nodeType === 1) drop(n, true);
+    } else if (r.attributeName === 'id' || r.attributeName.startsWith('data-')) {
+      // Whatever matched before: the old value's lookup holds the element.
+      if (names.has(r.attributeName) && r.oldValue !== null) kept.delete(`[${r.attributeName}="${r.oldValue}"]`);
+      drop(r.target, false);
+    }
+    if (!kept.size) return;
+  }
+}
+function keptUsable() {
+  if (!watcher) {
+    if (typeof MutationObserver !== 'function') return false;
+    watcher = new MutationObserver(structureChanged);
+    watcher.observe(document, { childList: true, subtree: true, attributes: true, attributeOldValue: true });
+  }
+  structureChanged(watcher.takeRecords());
+  return true;
+}
+const ONE_ATTR = /^\[(data-[\w-]+)="[^"\\\]]*"\]$/;
+const ATTR_CLASS = /^(\[(data-[\w-]+)="[^"\\\]]*"\]) (\.[\w-]+)$/;
+const KEEP_AT_MOST = 256;
+function byAttr(sel, name) {
+  let k = kept.get(sel);
+  if (!k || !k.els.every((el) => el.isConnected)) {
+    kept.delete(sel);
+    if (kept.size >= KEEP_AT_MOST) kept.delete(kept.keys().next().value);
+    k = { name, els: [...all(sel)] };
+    kept.set(sel, k);
+  }
+  return k.els;
+}
+
 // Elements by selector, looked up once per patch: "#id" by id, everything else by query.
 function finder() {
   const cache = new Map();
   const find = (sel) => {
     let els = cache.get(sel);
     if (els) return els;
+    let m;
     if (/^#[\w-]+$/.test(sel)) {
       const el = document.getElementById(sel.slice(1));
       els = el ? [el] : [];
+    } else if ((m = ONE_ATTR.exec(sel)) && keptUsable()) {
+      els = byAttr(sel, m[1]);
+    } else if ((m = ATTR_CLASS.exec(sel)) && keptUsable()) {
+      const roots = byAttr(m[1], m[2]);
+      els = roots.length === 1 ? roots[0].querySelectorAll(m[3]) : roots.length ? all(sel) : [];
     } else {
       els = sel === ':root' ? [document.documentElement] : all(sel);
     }
@@ -189,6 +274,18 @@ export function createRuntime(getCore) {
   const frames = new Map();
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  const streamDecoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  // A large text (the record) is decoded in pieces joined by the engine: one decode of many
+  // megabytes takes several times longer than the same bytes in 64 KB pieces plus the join.
+  const decodeLarge = (view) => {
+    const piece = 65536;
+    if (view.length <= piece * 4) return decoder.decode(view);
+    let out = '';
+    for (let at = 0; at < view.length; at += piece) {
+      out += streamDecoder.decode(view.subarray(at, Math.min(view.length, at + piece)), { stream: true });
+    }
+    return out + streamDecoder.decode();
+  };
   const slots = new Map();  // texts waiting for the core: 0 = storage value, else a host call id
   let held = null;          // the decoded shared text (the record) while the core hands it on
   const cryptoKeys = new Map();     // handle → non-exportable CryptoKey
@@ -209,7 +306,8 @@ export function createRuntime(getCore) {
   });
   let benchNoWrite = false;  // benchmark page only: the text is made and decoded, not stored
   const storeText = (key, value) => {
-    if (benchNoWrite) return value.length >= 0;
+    // The benchmark's unwritten text is still made flat, as any write would make it first.
+    if (benchNoWrite) return value.length === 0 || value.charCodeAt(value.length - 1) >= 0;
     try {
       window.localStorage.setItem(key, value);
       return true;
@@ -303,7 +401,7 @@ export function createRuntime(getCore) {
             for (;;) {
               const { done, value } = await reader.read();
               if (done) break;
-              const t = dec.decode(value, { stream: true });
+              const t = dec.decode(value);
               if (t) send(1, 0, t);
             }
             const rest = dec.decode();
@@ -411,9 +509,9 @@ export function createRuntime(getCore) {
     },
     dropSlot(slot) { slots.delete(slot); },
     storageSlot(text) { slots.set(0, text); },  // the benchmark's record, read like a storage value
-    holdText(view) { held = decoder.decode(view); },
+    holdText(view) { held = decodeLarge(view); },
     releaseText() { held = null; },
-    storageSetBytes(key, view) { return storeText(key, decoder.decode(view)); },
+    storageSetBytes(key, view) { return storeText(key, decodeLarge(view)); },
     storageSetHeld(key) { return held !== null && storeText(key, held); },
     storageRemove(key) {
       try {

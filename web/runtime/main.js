@@ -1,5 +1,5 @@
 // Boot: decode the inlined WebAssembly, start the core, wire events and the close flush.
-import { createRuntime } from './adapters.js';
+import { base64Bytes, createRuntime } from './adapters.js';
 import { installEventListeners } from './events.js';
 import { installDocPaste } from './sanitize.js';
 
@@ -53,17 +53,16 @@ const getCore = () => (core ? api : null);
 let benchCryptoMs = 0;  // the page's own time in crypto answers (the benchmark reads it)
 
 // The module is inlined as Base64 (file:// cannot fetch it); the desktop host injects the same
-// text as a script before the document starts instead. atob and one byte loop beat fetching a
-// data: URL of it by about three times (measured at start-up).
+// text as a script before the document starts instead. The engine's own decoder where it has
+// one, else a table over the text's characters: atob and a copy loop took about two and a half
+// times as long (the host's engine has no decoder of its own).
 function wasmBytes() {
   const el = document.getElementById('meridal-wasm');
   const injected = window.meridalWasmBase64;
   delete window.meridalWasmBase64;
-  const bin = atob(injected || el.textContent.trim());
+  const bytes = base64Bytes(injected || el.textContent.trim());
   el.remove();
-  const out = new Uint8Array(bin.length);
-  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
-  return out;
+  return bytes;
 }
 
 function fail(err) {
