@@ -401,7 +401,7 @@ export function createRuntime(getCore) {
             for (;;) {
               const { done, value } = await reader.read();
               if (done) break;
-              const t = dec.decode(value);
+              const t = dec.decode(value, { stream: true });  // an "ä" split between chunks stays whole
               if (t) send(1, 0, t);
             }
             const rest = dec.decode();
