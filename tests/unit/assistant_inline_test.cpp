@@ -259,6 +259,10 @@ TEST(KiInline, RiskMeasureAndNis2Letters) {
     EXPECT_EQ(std::string(r9.spalten[col]), "Maßnahmen");
     const std::string old = regCell(rows[0], col);
     k.suggest("risiko", "9:0", "Beschreibung: …\nMassnahme: MFA einführen.");
+    // The link table's rows are of one height: the panel opens in the one host above the list.
+    const std::string shared = k.host("risiko", "");
+    EXPECT_NE(shared.find("Risiko " + trim(regCell(rows[0], 0)) + " (R9)"), std::string::npos);
+    EXPECT_NE(shared.find("✓ Übernehmen"), std::string::npos);
     k.click("kiinladopt", "risiko", "9:0");
     EXPECT_EQ(regCell(getRegRows(k.core.state, r9)[0], col),
               (trim(old).empty() ? std::string() : old + "\n\n") + "Beschreibung: …\nMassnahme: MFA einführen.");
