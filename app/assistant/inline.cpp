@@ -140,8 +140,8 @@ void KiInline::closePanel() {
 void KiInline::kiInlineSuggest(const std::string& kind, const std::string& id) {
     if (busy_) return;  // one suggestion at a time
     const auto prompt = kiInlinePrompt(core_, kind, id);
-    if (!prompt) return core_.frame.toast("Kein Datensatz für KI-Vorschlag gefunden");
-    if (!core_.ports.httpStream.available()) return core_.frame.toast("KI-Vorschlag nur in der laufenden App (lokales Modell) möglich");
+    if (!prompt) return core_.frame.toast("Kein Datensatz fuer KI-Vorschlag gefunden");
+    if (!core_.ports.httpStream.available()) return core_.frame.toast("KI-Vorschlag nur in der laufenden App (lokales Modell) moeglich");
     if (!kiBaseAllowed(kiBaseUrl(core_.state))) return core_.frame.toast(KI_BASE_FOREIGN);
     const int slot = slotOf(kind, id);
     if (panel_ && panel_->slot != slot) closePanel();
@@ -281,7 +281,7 @@ std::string KiInline::kiInlineFieldValue(const std::string& kind, const std::str
 std::string KiInline::kiInlineAdopt(const std::string& kind, const std::string& id, const std::string& typed) {
     const std::string text = rtrimmed(typed);
     if (trim(text).empty()) {
-        core_.frame.toast("Kein Text zum Übernehmen");
+        core_.frame.toast("Kein Text zum Uebernehmen");
         return {};
     }
     auto& s = core_.state;
@@ -296,7 +296,7 @@ std::string KiInline::kiInlineAdopt(const std::string& kind, const std::string& 
         core_.persist.saveState();
         core_.ports.dom.setValue("[data-card=\"" + id + "\"] [data-field=\"kommentar\"]", value);
         kiInlineClose(kind, id);
-        core_.frame.toast("KI-Entwurf in Kommentar übernommen — bitte prüfen");
+        core_.frame.toast("KI-Entwurf in Kommentar uebernommen — bitte pruefen");
         return value;
     }
     if (kind == "risiko") {
@@ -319,13 +319,13 @@ std::string KiInline::kiInlineAdopt(const std::string& kind, const std::string& 
         kiInlineClose(kind, id);
         core_.frame.renderView("risiko");
         core_.frame.renderView("register");
-        core_.frame.toast("KI-Entwurf in Maßnahme (R9) übernommen — bitte prüfen");
+        core_.frame.toast("KI-Entwurf in Massnahme (R9) uebernommen — bitte pruefen");
         return value;
     }
     if (kind == "risikonis2") {
         const auto letters = kiParseNis2Letters(text);
         if (letters.empty()) {
-            core_.frame.toast("Kein gültiger Art.-21-Buchstabe (a–j) im Vorschlag gefunden");
+            core_.frame.toast("Kein gueltiger Art.-21-Buchstabe (a–j) im Vorschlag gefunden");
             return {};
         }
         std::string joined;

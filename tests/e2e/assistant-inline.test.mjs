@@ -78,7 +78,7 @@ test('a requirement draft streams into the panel, is edited, adopted into the co
   await page.keyboard.type('Von mir geprüfter Entwurf.');
   await page.click(`[data-card="${id}"] [data-kiinladopt]`);
   await waitFor(async () => (await comment(id)) === 'Von mir geprüfter Entwurf.', 3000, 'Übernahme');
-  assert.equal(await toast(), 'KI-Entwurf in Kommentar übernommen — bitte prüfen');
+  assert.equal(await toast(), 'KI-Entwurf in Kommentar uebernommen — bitte pruefen');
   assert.equal(await page.$(`[data-card="${id}"] .ki-inline`), null, 'the panel closes');
 
   await page.evaluate(() => document.activeElement && document.activeElement.blur());

@@ -125,7 +125,7 @@ TEST(KiInline, RequirementDraftIsEditedAdoptedAndUndone) {
         const std::string want = old.empty() ? "Bearbeiteter Entwurf." : "Bisher: Richtlinie liegt vor.\n\nBearbeiteter Entwurf.";
         EXPECT_EQ(k.comment(id), want);
         EXPECT_EQ(k.app.dom.values["[data-card=\"" + id + "\"] [data-field=\"kommentar\"]"], want);
-        EXPECT_EQ(k.app.toast(), "KI-Entwurf in Kommentar übernommen — bitte prüfen");
+        EXPECT_EQ(k.app.toast(), "KI-Entwurf in Kommentar uebernommen — bitte pruefen");
         EXPECT_EQ(textOf(findKey(k.lastAudit(), "area")), "Anforderung " + id);
         EXPECT_EQ(textOf(findKey(k.lastAudit(), "action")), "Kommentar geändert");
         EXPECT_FALSE(k.core.kiInline.panelOpen());
@@ -210,13 +210,13 @@ TEST(KiInline, FailuresEndInTheirMessages) {
     TestApp app;
     Core& core = app.boot();
     core.kiInline.kiInlineSuggest("anforderung", anforderungen()[0].id);
-    EXPECT_EQ(app.toast(), "KI-Vorschlag nur in der laufenden App (lokales Modell) möglich");
+    EXPECT_EQ(app.toast(), "KI-Vorschlag nur in der laufenden App (lokales Modell) moeglich");
     InlineApp k;
     const auto n = k.app.httpStream.calls.size();
     k.core.kiInline.kiInlineSuggest("anforderung", "VdS10100-99.9-99");
-    EXPECT_EQ(k.app.toast(), "Kein Datensatz für KI-Vorschlag gefunden");
+    EXPECT_EQ(k.app.toast(), "Kein Datensatz fuer KI-Vorschlag gefunden");
     k.core.kiInline.kiInlineAdopt("anforderung", anforderungen()[0].id, "  \n");
-    EXPECT_EQ(k.app.toast(), "Kein Text zum Übernehmen");
+    EXPECT_EQ(k.app.toast(), "Kein Text zum Uebernehmen");
     EXPECT_EQ(k.app.httpStream.calls.size(), n);
 }
 
@@ -284,7 +284,7 @@ TEST(KiInline, RiskMeasureAndNis2Letters) {
     EXPECT_EQ(k.app.toast(), "KI-Vorschlag übernommen: Art. 21 d, h — bitte prüfen");
     k.suggest("risikonis2", risk, "Keine Zuordnung möglich.");
     k.click("kiinladopt", "risikonis2", risk);
-    EXPECT_EQ(k.app.toast(), "Kein gültiger Art.-21-Buchstabe (a–j) im Vorschlag gefunden");
+    EXPECT_EQ(k.app.toast(), "Kein gueltiger Art.-21-Buchstabe (a–j) im Vorschlag gefunden");
     EXPECT_TRUE(k.core.kiInline.panelOpen());
 }
 
