@@ -298,9 +298,14 @@ void BiaView::setField(const std::string& procId, const std::string& field, cons
 void BiaView::setImpact(const std::string& procId, const std::string& dim, const std::string& value) {
     if (std::none_of(std::begin(kDims), std::end(kDims), [&](const Dim& d) { return dim == d.key; })) return;
     const bool known = value.empty() || value == "niedrig" || value == "mittel" || value == "hoch";
-    ensureBia(core_.state, procId)["impact"].as_object()[dim] = known ? value : "";
+    const std::string v = known ? value : "";
+    ensureBia(core_.state, procId)["impact"].as_object()[dim] = v;
     core_.persist.saveState();
-    redraw();
+    // No figure, order or row mark depends on a rating: only its selector changes, and it keeps
+    // the focus, so the arrow keys go on rating.
+    const std::string sel = "[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]";
+    core_.ports.dom.setAttr(sel, "class", v.empty() ? "bia-sel" : "bia-sel bia-" + v);
+    if (!known) core_.ports.dom.setInnerHtml(sel, impactOptionsHtml(v, false));
 }
 
 void BiaView::addResource(const std::string& procId, const std::string& optionJson) {

@@ -173,8 +173,19 @@ TEST_F(BiaTab, TypingSavesLaterWithoutRedrawAndResourcesLinkOnce) {
 
 TEST_F(BiaTab, AnImpactSelectorShowsItsLevelAndGetsTheOthersOnFocus) {
     const auto recht = inProc("PRZ-01", node("select", {{"biaimpact", "recht"}}));
+    const std::string sel = R"([data-biaproc="PRZ-01"] [data-biaimpact="recht"])";
+    // A rating patches its selector (it keeps the focus for the next arrow key); the tab stays.
+    const std::string before = t.dom.html["view-bia"];
     t.event("change", recht, std::string("mittel"));
     EXPECT_EQ(ensureBia(c->state, "PRZ-01").at("impact").at("recht"), "mittel");
+    EXPECT_EQ(t.dom.attrs[sel + "|class"], "bia-sel bia-mittel");
+    EXPECT_EQ(t.dom.html["view-bia"], before);
+    t.event("change", recht, std::string("sehr hoch"));
+    EXPECT_EQ(ensureBia(c->state, "PRZ-01").at("impact").at("recht"), "");
+    EXPECT_EQ(t.dom.attrs[sel + "|class"], "bia-sel");
+    EXPECT_EQ(t.dom.html[sel].find(R"(<option value="" selected="">–</option>)"), 0u) << "an unknown level shows as none";
+    t.event("change", recht, std::string("mittel"));
+    c->frame.renderView("bia");
     EXPECT_NE(t.dom.html["view-bia"].find(R"(class="bia-sel bia-mittel" aria-label="Rechtlicher/vertraglicher Schaden">)"
                                           R"(<option value="mittel" selected="">mittel</option></select>)"),
               std::string::npos);
