@@ -1,5 +1,5 @@
 // The BIA tab in headless Chromium with R5 holding 200 processes, each rated and linked to a
-// resource: the first drawing of the tab, the tab drawn again after an impact rating (median of
+// resource: the first drawing of the tab, an impact rating (it patches its selector; median of
 // five), and a resource selector taking the focus (it gets its options then) — each timed to the
 // painted frame and as a multiple of an empty event round trip through the runtime and the core.
 //   node bench/bia.mjs [processes]
@@ -25,7 +25,7 @@ try {
     const first = await timed(() => document.querySelector('[data-tab="bia"]').click());
     const selects = document.querySelectorAll('#view-bia select').length;
     const options = document.querySelectorAll('#view-bia option').length;
-    // An impact rating redraws the tab; alternate two values so that each one is a change.
+    // An impact rating; alternate two values so that each one is a change.
     const runs = [];
     for (let i = 0; i < 5; i++) {
       const sel = document.querySelector('[data-biaproc="PRZ-100"] [data-biaimpact="reputation"]');

@@ -110,9 +110,11 @@ std::string BiaView::render() {
         {f.gesamt, {"Prozesse gesamt", "#158463"}},       {f.zentral, {"zentral eingestuft", "#b7791f"}},
         {f.hoch, {"hohes Schadenpotenzial", "#b7791f"}}, {f.rtoRpo, {"mit RTO + RPO", "#158463"}},
         {f.mitRessourcen, {"mit verknüpften Ressourcen", "#158463"}}};
+    int kpi = 0;
     for (const auto& [n, lc] : figs)
         h.open("div", {{"class", "kpi"}})
-            .el("div", std::to_string(n), {{"class", "kpi-value"}, {"style", std::string("color:") + lc.second}})
+            .el("div", std::to_string(n),
+                {{"class", "kpi-value"}, {"data-biakpi", std::to_string(kpi++)}, {"style", std::string("color:") + lc.second}})
             .el("div", lc.first, {{"class", "kpi-label"}})
             .close();
     h.close();
@@ -177,10 +179,19 @@ std::string BiaView::render() {
 }
 
 std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGroup>& options) {
+    Html h;
+    h.open("tr", {{"data-biaproc", p.id}, {"class", rowClass(p)}}).rawTrusted(rowCells(p, options)).close();
+    return h.str();
+}
+
+std::string BiaView::rowClass(const BiaProcess& p) {
+    return biaIncomplete(ensureBia(core_.state, p.id), p) ? "bia-row bia-gap" : "bia-row";
+}
+
+std::string BiaView::rowCells(const BiaProcess& p, const std::vector<BiaOptionGroup>& options) {
     auto& rec = ensureBia(core_.state, p.id);
     const auto& imp = rec.at("impact").get_object();
     Html h;
-    h.open("tr", {{"data-biaproc", p.id}, {"class", biaIncomplete(rec, p) ? "bia-row bia-gap" : "bia-row"}});
     const auto field = [&](const char* name, const std::string& value, const char* placeholder, const char* cls) {
         h.leaf("input", {{"type", "text"}, {"class", cls}, {"data-biafield", name}, {"value", value}, {"placeholder", placeholder},
                          {"aria-label", std::string(placeholder) + " " + p.id}});
@@ -258,8 +269,24 @@ std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGro
     h.close().open("td");
     field("review", textOf(findKey(rec, "review")), "TT.MM.JJJJ", "bia-in bia-date");
     h.close();
-    h.close();
     return h.str();
+}
+
+// A changed resource list touches only its row, its gap mark and the figures: the other 199 rows
+// and their controls keep their style and layout.
+void BiaView::patchRow(const std::string& procId) {
+    auto& s = core_.state;
+    const auto list = biaProcessList(s);
+    const auto p = std::find_if(list.begin(), list.end(), [&](const BiaProcess& x) { return x.id == procId; });
+    if (p == list.end()) return redraw();
+    auto& dom = core_.ports.dom;
+    const std::string row = "tr[data-biaproc=\"" + cssQuoted(procId) + "\"]";
+    dom.setInnerHtml(row, rowCells(*p, biaResourceOptions(s)));
+    dom.setAttr(row, "class", rowClass(*p));
+    const auto f = biaFigures(s, list);
+    const int figs[] = {f.gesamt, f.zentral, f.hoch, f.rtoRpo, f.mitRessourcen};
+    for (std::size_t i = 0; i < std::size(figs); ++i)
+        dom.setText("[data-biakpi=\"" + std::to_string(i) + "\"]", std::to_string(figs[i]));
 }
 
 std::string biaResourceOptionsHtml(const std::vector<BiaOptionGroup>& options) {
@@ -298,9 +325,14 @@ void BiaView::setField(const std::string& procId, const std::string& field, cons
 void BiaView::setImpact(const std::string& procId, const std::string& dim, const std::string& value) {
     if (std::none_of(std::begin(kDims), std::end(kDims), [&](const Dim& d) { return dim == d.key; })) return;
     const bool known = value.empty() || value == "niedrig" || value == "mittel" || value == "hoch";
-    ensureBia(core_.state, procId)["impact"].as_object()[dim] = known ? value : "";
+    const std::string v = known ? value : "";
+    ensureBia(core_.state, procId)["impact"].as_object()[dim] = v;
     core_.persist.saveState();
-    redraw();
+    // No figure, order or row mark depends on a rating: only its selector changes, and it keeps
+    // the focus, so the arrow keys go on rating.
+    const std::string sel = "[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]";
+    core_.ports.dom.setAttr(sel, "class", v.empty() ? "bia-sel" : "bia-sel bia-" + v);
+    if (!known) core_.ports.dom.setInnerHtml(sel, impactOptionsHtml(v, false));
 }
 
 void BiaView::addResource(const std::string& procId, const std::string& optionJson) {
@@ -314,13 +346,13 @@ void BiaView::addResource(const std::string& procId, const std::string& optionJs
     auto& rec = ensureBia(core_.state, procId);
     for (const auto& r : biaResources(rec))
         if (sameResource(r, parsed[0])) {
-            redraw();  // the selector back at its first option
+            patchRow(procId);  // the selector back at its first option
             core_.frame.toast("Ressource bereits verknüpft");
             return;
         }
     rec["ressourcen"].as_array().push_back(resourceJson(parsed[0]));
     core_.persist.saveState();
-    redraw();
+    patchRow(procId);
 }
 
 void BiaView::removeResource(const std::string& procId, std::size_t index) {
@@ -328,7 +360,7 @@ void BiaView::removeResource(const std::string& procId, std::size_t index) {
     if (index >= res.size()) return;
     res.erase(res.begin() + std::ptrdiff_t(index));
     core_.persist.saveState();
-    redraw();
+    patchRow(procId);
 }
 
 void BiaView::biaImportFromR5(const std::string& procId) {
@@ -356,7 +388,7 @@ void BiaView::biaImportFromR5(const std::string& procId) {
     take();
     if (n == 0) return core_.frame.toast("Bereits übernommen");
     core_.persist.saveState();
-    redraw();
+    patchRow(procId);
     core_.frame.toast(std::to_string(n) + " Ressource(n) aus R5 übernommen");
 }
 

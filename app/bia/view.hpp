@@ -39,6 +39,9 @@ public:
 
 private:
     std::string rowHtml(const BiaProcess& p, const std::vector<BiaOptionGroup>& options);
+    std::string rowClass(const BiaProcess& p);
+    std::string rowCells(const BiaProcess& p, const std::vector<BiaOptionGroup>& options);
+    void patchRow(const std::string& procId);
     void redraw();
     Core& core_;
 };

@@ -137,12 +137,38 @@ with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
   await page.focus('[data-biaproc="PRZ-03"] [data-biafield="rpo"]');
   await page.keyboard.press('Tab');
   assert.deepEqual(await page.$eval(finanz, (el) => [el === document.activeElement, el.value, el.options.length]), [true, before[0], 4]);
+  // Each arrow key is a rating: stored, marked, and the selector keeps the focus for the next.
   const levels = ['', 'niedrig', 'mittel', 'hoch'];
-  const next = levels[Math.min(3, levels.indexOf(before[0]) + 1)];
-  await page.keyboard.press('ArrowDown');
-  await waitFor(() => page.$eval(finanz, (el, v) => el.value === v && el.options.length === 1, next), 5000, 'gewählt');
+  const stored = async () => ((await record()).bia?.['PRZ-03']?.impact?.finanz ?? '');
+  let at = levels.indexOf(before[0]);
+  for (const key of at < 2 ? ['ArrowDown', 'ArrowDown', 'ArrowUp'] : ['ArrowUp', 'ArrowUp', 'ArrowDown']) {
+    at += key === 'ArrowDown' ? 1 : -1;
+    await page.keyboard.press(key);
+    await waitFor(saved, 5000, 'gespeichert');
+    assert.equal(await stored(), levels[at]);
+    assert.deepEqual(await page.$eval(finanz, (el) => [el === document.activeElement, el.value, el.className]),
+      [true, levels[at], levels[at] ? `bia-sel bia-${levels[at]}` : 'bia-sel']);
+  }
   const add = '[data-biaproc="PRZ-03"] [data-biaresadd]';
   await page.click(add);
   assert.ok(await page.$$eval(`${add} optgroup`, (g) => g.length) >= 2);
   await page.keyboard.press('Escape');
+
+  // Linking a resource redraws only its row: a chip more, the selector back at its first option,
+  // the figure counted anew, the rating chosen above still shown.
+  const chips = (id) => page.$$eval(`[data-biaproc="${id}"] .bia-chip`, (c) => c.length);
+  const had = await chips('PRZ-03');
+  const linked = () => page.$eval('[data-biakpi="4"]', (el) => el.textContent);
+  const option = await page.$eval(add, (el) => el.querySelector('optgroup option').value);
+  const name = JSON.parse(option).id;
+  const others = await page.$eval('[data-biaproc="PRZ-03"] .bia-chips', (el, n) => !el.textContent.includes(n), name);
+  assert.ok(others, 'a resource not yet linked');
+  const count = Number(await linked());
+  await page.select(add, option);
+  await waitFor(async () => (await chips('PRZ-03')) === had + 1, 5000, 'verknüpft');
+  assert.equal(await page.$eval(add, (el) => el.value), '');
+  assert.equal(await page.$eval(finanz, (el) => el.value), levels[at]);
+  assert.equal(Number(await linked()), count + (had ? 0 : 1));
+  await waitFor(saved, 5000, 'gespeichert');
+  assert.ok((await record()).bia['PRZ-03'].ressourcen.some((r) => r.id === name));
 });

@@ -155,8 +155,18 @@ TEST_F(BiaTab, TypingSavesLaterWithoutRedrawAndResourcesLinkOnce) {
     t.event("focusin", inProc(R"(P"1\x)", node("select", {{"biaresadd", "1"}})));
     EXPECT_EQ(t.dom.html[R"([data-biaproc="P\"1\\x"] [data-biaresadd])"], filled) << "an id with a quote stays one selector";
     const std::size_t had = biaResources(ensureBia(c->state, "PRZ-01")).size();
+    const std::string tab = t.dom.html["view-bia"];
     t.event("change", add, json::serialize(o));
     EXPECT_EQ(biaResources(ensureBia(c->state, "PRZ-01")).size(), had + 1);
+    // Only the row and the figures change: its cells anew, its gap mark, the linked count.
+    const std::string row = R"(tr[data-biaproc="PRZ-01"])";
+    EXPECT_EQ(t.dom.html["view-bia"], tab);
+    EXPECT_NE(t.dom.html[row].find(opts[0].options[0].id), std::string::npos);
+    EXPECT_EQ(t.dom.html[row].find("<td"), 0u);
+    EXPECT_EQ(t.dom.attrs[row + "|class"].find("bia-row"), 0u);
+    const auto list = biaProcessList(c->state);
+    EXPECT_EQ(t.dom.text[R"([data-biakpi="4"])"], std::to_string(biaFigures(c->state, list).mitRessourcen));
+    EXPECT_EQ(t.dom.text[R"([data-biakpi="0"])"], std::to_string(list.size()));
     t.event("change", add, json::serialize(o));
     EXPECT_EQ(t.toast(), "Ressource bereits verknüpft");
     EXPECT_EQ(biaResources(ensureBia(c->state, "PRZ-01")).size(), had + 1);
@@ -173,8 +183,19 @@ TEST_F(BiaTab, TypingSavesLaterWithoutRedrawAndResourcesLinkOnce) {
 
 TEST_F(BiaTab, AnImpactSelectorShowsItsLevelAndGetsTheOthersOnFocus) {
     const auto recht = inProc("PRZ-01", node("select", {{"biaimpact", "recht"}}));
+    const std::string sel = R"([data-biaproc="PRZ-01"] [data-biaimpact="recht"])";
+    // A rating patches its selector (it keeps the focus for the next arrow key); the tab stays.
+    const std::string before = t.dom.html["view-bia"];
     t.event("change", recht, std::string("mittel"));
     EXPECT_EQ(ensureBia(c->state, "PRZ-01").at("impact").at("recht"), "mittel");
+    EXPECT_EQ(t.dom.attrs[sel + "|class"], "bia-sel bia-mittel");
+    EXPECT_EQ(t.dom.html["view-bia"], before);
+    t.event("change", recht, std::string("sehr hoch"));
+    EXPECT_EQ(ensureBia(c->state, "PRZ-01").at("impact").at("recht"), "");
+    EXPECT_EQ(t.dom.attrs[sel + "|class"], "bia-sel");
+    EXPECT_EQ(t.dom.html[sel].find(R"(<option value="" selected="">–</option>)"), 0u) << "an unknown level shows as none";
+    t.event("change", recht, std::string("mittel"));
+    c->frame.renderView("bia");
     EXPECT_NE(t.dom.html["view-bia"].find(R"(class="bia-sel bia-mittel" aria-label="Rechtlicher/vertraglicher Schaden">)"
                                           R"(<option value="mittel" selected="">mittel</option></select>)"),
               std::string::npos);
