@@ -247,7 +247,9 @@ TEST(KiGapSnapshot, MalformedPartsAreReadAsEmpty) {
     s.root["register"].as_object()["reg_9"] = "kaputt";
     rows(s, 10).push_back(json::string("keine Zeile"));
     rows(s, 10).push_back(json::array{1, nullptr, json::object()});
-    rows(s, 27).push_back(json::array{json::array{"verschachtelt"}});
+    json::array nested;  // a row whose first cell is itself a list (spelt out: one nested brace list is a copy for clang)
+    nested.push_back(json::array{"verschachtelt", "x"});
+    rows(s, 27).push_back(std::move(nested));
     rows(s, 27).push_back(row(27, {{0, "Delta"}}));
     s.root["lieferantenAssessments"] = json::array{1};
     s.root["bia"] = 5;
