@@ -231,7 +231,6 @@ void Frame::renderShell() {
     h.el("div", "", {{"id", "frRoot"}});
     h.el("div", "", {{"id", "frToast"}, {"class", "fr-toast-host"}, {"aria-live", "assertive"}});
     core_.ports.dom.setHtml("app", h.str());
-    shownTab_.clear();
     // Sticky elements below the header and the (possibly wrapped) tab row follow their real
     // heights at every width, zoom and content change (a save time appearing in the header).
     core_.ports.layout.trackHeight("#appHeader", "--hdr-h");
@@ -257,19 +256,11 @@ void Frame::renderAll() {
 
 void Frame::switchTab(const std::string& key) {
     auto& dom = core_.ports.dom;
-    // Only the tab and view shown so far lose the mark; every one of them only after the shell
-    // was drawn, whose first tab carries it.
-    if (shownTab_.empty()) {
-        dom.setClass("[data-tab]", "active", false);
-        dom.setClass(".view", "active", false);
-    } else if (shownTab_ != key) {
-        dom.setClass("[data-tab=\"" + shownTab_ + "\"]", "active", false);
-        dom.setClass("#view-" + shownTab_, "active", false);
-    }
+    dom.setClass("[data-tab]", "active", false);
     dom.setClass("[data-tab=\"" + key + "\"]", "active", true);
+    dom.setClass(".view", "active", false);
     dom.setClass("#view-" + key, "active", true);
     current_ = key;
-    shownTab_ = key;
     if (ViewDef* v = find(key); v && (v->rebuildOnShow || v->stale)) renderView(key);
     if (!navGuard_) {
         if (ptr_ < 0 || history_[std::size_t(ptr_)] != key) {

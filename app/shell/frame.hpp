@@ -95,7 +95,6 @@ private:
     int ptr_ = -1;
     bool navGuard_ = false;
     std::string current_;
-    std::string shownTab_;  // the tab marked active in the drawn shell
     bool menuOpen_ = false;
     struct PendingConfirm {
         ConfirmOptions opts;
