@@ -228,7 +228,7 @@ void RequirementsView::applyFilter() {
     }
     dom.setClass("#reqList", "filtering", active);
     dom.setClass("#reqEmpty", "is-hidden", !filtered.empty());
-    dom.setHtml("reqKpis", kpiHtml(filtered));
+    patchKpis(filtered);
 }
 
 void RequirementsView::toggleGroup(int index) {

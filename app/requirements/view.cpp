@@ -110,33 +110,70 @@ std::string RequirementsView::sidebarBodyHtml() {
     return h.str();
 }
 
+namespace {
+
+// The figures of the KPI block, each under its own id so that a click patches only what changed.
+struct KpiFigure {
+    const char* id;
+    std::string (*text)(const ReqKpis&);
+};
+const KpiFigure kKpiFigures[] = {
+    {"reqKpiDegree", [](const ReqKpis& k) { return std::to_string(k.degree) + "%"; }},
+    {"reqKpiComplete", [](const ReqKpis& k) { return std::to_string(k.complete) + " erfüllt/N.A. · von " + std::to_string(k.shown); }},
+    {"reqKpiShown", [](const ReqKpis& k) { return std::to_string(k.shown); }},
+    {"reqKpiTotal", [](const ReqKpis& k) { return "von " + std::to_string(k.total) + " gesamt"; }},
+    {"reqKpiArbeit", [](const ReqKpis& k) { return std::to_string(k.arbeit); }},
+    {"reqKpiTeil", [](const ReqKpis& k) { return std::to_string(k.teil) + " teilweise"; }},
+    {"reqKpiOpen", [](const ReqKpis& k) { return std::to_string(k.offen + k.nicht); }},
+    {"reqKpiOpenSplit", [](const ReqKpis& k) { return std::to_string(k.offen) + " offen · " + std::to_string(k.nicht) + " nicht erf."; }},
+};
+std::string kpiText(const char* id, const ReqKpis& k) {
+    for (const auto& f : kKpiFigures)
+        if (std::string_view(f.id) == id) return f.text(k);
+    return {};
+}
+
+}  // namespace
+
 std::string RequirementsView::kpiHtml(const std::vector<const Anforderung*>& list) {
     const ReqKpis k = computeKpis(core_.state, list);
+    kpisDrawn_ = k;
     Html h;
     h.open("div", {{"class", "kpi"}})
         .el("div", "Compliance (gefiltert)", {{"class", "kpi-label"}})
-        .el("div", std::to_string(k.degree) + "%", {{"class", "kpi-value"}})
+        .el("div", kpiText("reqKpiDegree", k), {{"id", "reqKpiDegree"}, {"class", "kpi-value"}})
         .open("div", {{"class", "bar"}})
-        .el("span", "", {{"class", "bar-fill"}, {"style", percentWidth(k.degree)}})
+        .el("span", "", {{"id", "reqKpiBar"}, {"class", "bar-fill"}, {"style", percentWidth(k.degree)}})
         .close()
-        .el("div", std::to_string(k.complete) + " erfüllt/N.A. · von " + std::to_string(k.shown), {{"class", "kpi-small"}})
+        .el("div", kpiText("reqKpiComplete", k), {{"id", "reqKpiComplete"}, {"class", "kpi-small"}})
         .close();
     h.open("div", {{"class", "kpi"}})
         .el("div", "Angezeigte Anforderungen", {{"class", "kpi-label"}})
-        .el("div", std::to_string(k.shown), {{"class", "kpi-value"}})
-        .el("div", "von " + std::to_string(k.total) + " gesamt", {{"class", "kpi-small"}})
+        .el("div", kpiText("reqKpiShown", k), {{"id", "reqKpiShown"}, {"class", "kpi-value"}})
+        .el("div", kpiText("reqKpiTotal", k), {{"id", "reqKpiTotal"}, {"class", "kpi-small"}})
         .close();
     h.open("div", {{"class", "kpi"}})
         .el("div", "In Bearbeitung", {{"class", "kpi-label"}})
-        .el("div", std::to_string(k.arbeit), {{"class", "kpi-value c-arbeit"}})
-        .el("div", std::to_string(k.teil) + " teilweise", {{"class", "kpi-small c-teil"}})
+        .el("div", kpiText("reqKpiArbeit", k), {{"id", "reqKpiArbeit"}, {"class", "kpi-value c-arbeit"}})
+        .el("div", kpiText("reqKpiTeil", k), {{"id", "reqKpiTeil"}, {"class", "kpi-small c-teil"}})
         .close();
     h.open("div", {{"class", "kpi"}})
         .el("div", "Offen / Nicht erfüllt", {{"class", "kpi-label"}})
-        .el("div", std::to_string(k.offen + k.nicht), {{"class", "kpi-value c-nicht"}})
-        .el("div", std::to_string(k.offen) + " offen · " + std::to_string(k.nicht) + " nicht erf.", {{"class", "kpi-small"}})
+        .el("div", kpiText("reqKpiOpen", k), {{"id", "reqKpiOpen"}, {"class", "kpi-value c-nicht"}})
+        .el("div", kpiText("reqKpiOpenSplit", k), {{"id", "reqKpiOpenSplit"}, {"class", "kpi-small"}})
         .close();
     return h.str();
+}
+
+void RequirementsView::patchKpis(const std::vector<const Anforderung*>& list) {
+    const ReqKpis k = computeKpis(core_.state, list);
+    auto& dom = core_.ports.dom;
+    for (const auto& f : kKpiFigures) {
+        std::string now = f.text(k);
+        if (now != f.text(kpisDrawn_)) dom.setText(std::string("#") + f.id, now);
+    }
+    if (k.degree != kpisDrawn_.degree) dom.setStyle("#reqKpiBar", "width", std::to_string(k.degree) + "%");
+    kpisDrawn_ = k;
 }
 
 std::string RequirementsView::mainHtml() {
@@ -192,7 +229,7 @@ void RequirementsView::updateCardStatus(const std::string& id, const std::string
     for (const std::string& st : {old, status})
         dom.setText("[data-cnt=\"status|" + st + "\"]", std::to_string(counts[st]));
     if (const int g = groupOf(id); g >= 0) updateGroupHead(std::size_t(g));
-    dom.setHtml("reqKpis", kpiHtml(filtered()));
+    patchKpis(filtered());
     if (ReqFilter::of(core_.state).status != "alle")
         core_.ports.timers.start("statusFilterRender", kStatusFilterRenderMs, [this] { applyFilter(); });
 }

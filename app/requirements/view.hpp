@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ports.hpp"
+#include "requirements/assessment.hpp"
 #include "shell/dates.hpp"
 
 namespace meridal {
@@ -85,6 +86,7 @@ private:
     std::string sidebarBodyHtml();
     std::string mainHtml();
     std::string kpiHtml(const std::vector<const Anforderung*>& list);
+    void patchKpis(const std::vector<const Anforderung*>& list);
     std::string listHtml();
     std::string groupHeadHtml(std::size_t index);
     std::string groupBodyHtml(std::size_t index);
@@ -112,6 +114,7 @@ private:
     std::set<std::string> filterCollapsed_;
     std::string statusMenuFor_;
     int listRenders_ = 0;
+    ReqKpis kpisDrawn_;                 // the figures the KPI block shows
     bool lightboxOpen_ = false;
 };
 

@@ -93,3 +93,28 @@ test('a pasted image becomes a thumbnail that survives a reload', async () => {
   await page.click(`${CARD} [data-detailtoggle]`);
   assert.equal(await page.$eval(`${CARD} .attach img`, (el) => el.src), src);
 });
+
+test('after status clicks, with and without a filter, every KPI figure and sidebar count equals a fresh render', async () => {
+  const figures = () => page.evaluate(() => ({
+    kpis: [...document.querySelectorAll('#reqKpis .kpi-value, #reqKpis .kpi-small')].map((e) => e.textContent),
+    bar: document.querySelector('#reqKpis .bar-fill').style.width,
+    counts: Object.fromEntries([...document.querySelectorAll('[data-cnt]')].map((e) => [e.dataset.cnt, e.textContent])),
+  }));
+  const cycle = (n) => page.evaluate((n) => {
+    const cards = [...document.querySelectorAll('.req-card:not(.is-hidden)')];
+    for (let i = 0; i < n; i++) cards[i % 5].querySelector('[data-cycle]').click();
+  }, n);
+  await page.click('[data-reqcollapse="none"]');
+  const before = await figures();
+  await cycle(7);
+  await page.click('[data-radio="filterVerb|Pflicht"]');
+  await cycle(4);
+  const patched = await figures();
+  assert.notDeepEqual(patched.kpis, before.kpis);
+  assert.notDeepEqual(patched.counts, before.counts);
+  await page.evaluate(() => { window.__kpi = document.querySelector('#reqKpis .kpi'); });
+  await page.click('[data-grp].active');
+  assert.equal(await page.evaluate(() => window.__kpi === document.querySelector('#reqKpis .kpi')), false);
+  assert.deepEqual(await figures(), patched);
+  await page.click('[data-reqreset]');
+});

@@ -472,7 +472,7 @@ TEST_F(RequirementsTab, EmptyListShowsTheNoteAndZeroPercent) {
     c->state.settings()["search"] = "gibt es nirgends";
     c->frame.renderView("anforderungen");
     EXPECT_NE(html().find("Keine Anforderungen entsprechen den aktuellen Filtern."), std::string::npos);
-    EXPECT_NE(html().find("<div class=\"kpi-value\">0%</div>"), std::string::npos);
+    EXPECT_NE(html().find("<div id=\"reqKpiDegree\" class=\"kpi-value\">0%</div>"), std::string::npos);
 }
 
 }  // namespace
