@@ -16,7 +16,6 @@ namespace meridal {
 
 namespace {
 
-bool ok2xx(int status) { return status >= 200 && status < 300; }
 
 std::string rtrimmed(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.pop_back();
@@ -29,11 +28,7 @@ const std::string kEmpty;
 
 }  // namespace
 
-struct KiInline::Stream {
-    int status = 0;
-    KiLineCutter cutter;
-    std::string body;
-};
+KiInline::KiInline(Core& core) : core_(core), call_(core.ports.httpStream) {}
 
 const std::string& KiInline::panelKind() const { return panel_ ? panel_->kind : kEmpty; }
 const std::string& KiInline::panelId() const { return panel_ ? panel_->id : kEmpty; }
@@ -167,62 +162,12 @@ void KiInline::appendText(const std::string& t) {
 }
 
 void KiInline::startStream(std::vector<KiMessage> msgs) {
-    auto st = std::make_shared<Stream>();
-    stream_ = st;
     const std::string model(ensureKiSettings(core_.state).at("model").get_string());
-    auto onObj = [this](const json::object& o) { appendText(kiContentOf(o)); };
-    HttpStream::Handlers h;
-    h.response = [st](int s) { st->status = s; };
-    h.chunk = [this, st, onObj](const std::string& t) {
-        if (stream_ != st || !ok2xx(st->status)) return;
-        st->cutter.feed(t, onObj);
-    };
-    h.end = [this, st, onObj, msgs] {
-        if (stream_ != st) return;
-        if (!ok2xx(st->status)) return retrySingle(msgs);
-        st->cutter.finish(onObj);
-        finish("Keine Antwort vom lokalen Modell erhalten.");
-    };
-    h.fail = [this, st, onObj, msgs](HttpFailure f) {
-        if (stream_ != st) return;
-        if (f == HttpFailure::CannotStart) return finish("Lokales Modell nicht erreichbar.");
-        if (f == HttpFailure::BeforeResponse || !ok2xx(st->status)) return retrySingle(msgs);
-        st->cutter.finish(onObj);
-        finish("Verbindung zum lokalen Modell unterbrochen.");
-    };
-    reqId_ = core_.ports.httpStream.request(kiBaseUrl(core_.state) + "/api/chat", kiChatBody(model, msgs, true), std::move(h));
-}
-
-void KiInline::retrySingle(std::vector<KiMessage> msgs) {
-    auto st = std::make_shared<Stream>();
-    stream_ = st;
-    const std::string model(ensureKiSettings(core_.state).at("model").get_string());
-    HttpStream::Handlers h;
-    h.response = [st](int s) { st->status = s; };
-    h.chunk = [st](const std::string& t) { st->body += t; };
-    h.end = [this, st] {
-        if (stream_ != st) return;
-        boost::system::error_code ec;
-        auto v = json::parse(st->body, ec);
-        if (!ec && v.is_object()) {
-            const auto& o = v.as_object();
-            const std::string c = kiContentOf(o);
-            if (!c.empty()) appendText(c);
-            else if (const auto* e = o.if_contains("error"))
-                appendText("Fehler vom lokalen Modell: " + (e->is_string() ? std::string(e->get_string()) : json::serialize(*e)));
-        }
-        finish("Keine Antwort vom lokalen Modell erhalten.");
-    };
-    h.fail = [this, st](HttpFailure) {
-        if (stream_ != st) return;
-        finish("Lokales Modell nicht erreichbar (offline?).");
-    };
-    reqId_ = core_.ports.httpStream.request(kiBaseUrl(core_.state) + "/api/chat", kiChatBody(model, msgs, false), std::move(h));
+    call_.start(kiBaseUrl(core_.state) + "/api/chat", model, std::move(msgs),
+                {[this](const std::string& t) { appendText(t); }, [this](const std::string& empty) { finish(empty); }});
 }
 
 void KiInline::finish(const std::string& emptyText) {
-    stream_.reset();
-    reqId_ = 0;
     busy_ = false;
     if (!panel_) return;
     panel_->text = trim(panel_->text);
@@ -233,9 +178,7 @@ void KiInline::finish(const std::string& emptyText) {
 
 void KiInline::kiInlineAbort() {
     if (!busy_) return;
-    if (reqId_) core_.ports.httpStream.abort(reqId_);
-    stream_.reset();
-    reqId_ = 0;
+    call_.abort();
     busy_ = false;
     if (!panel_) return;
     panel_->text = panel_->text.empty() ? std::string("Abgebrochen.") : panel_->text + " … (abgebrochen)";

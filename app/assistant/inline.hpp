@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assistant/chat_call.hpp"
 #include "assistant/ki.hpp"
 
 namespace meridal {
@@ -36,7 +37,7 @@ std::string kiDraftToHtml(const std::string& text);
 
 class KiInline {
 public:
-    explicit KiInline(Core& core) : core_(core) {}
+    explicit KiInline(Core& core);
 
     // The button and the empty area beside it that takes the panel; both only while the model answers.
     std::string kiInlineButtonHTML(const std::string& kind, const std::string& id, const std::string& label = "");
@@ -70,13 +71,11 @@ private:
         std::string label;
     };
     int hostSlot(const Panel& p);
-    struct Stream;
     std::string panelHtml() const;
     void drawPanel();
     void appendText(const std::string& t);
     void finish(const std::string& emptyText);
     void startStream(std::vector<KiMessage> msgs);
-    void retrySingle(std::vector<KiMessage> msgs);
     void closePanel();
     std::string adoptDokument(const std::string& id, const std::string& text);
     std::string writeDokument(const std::string& id, const std::string& text);
@@ -85,8 +84,7 @@ private:
     Core& core_;
     std::optional<Panel> panel_;
     bool busy_ = false;
-    int reqId_ = 0;
-    std::shared_ptr<Stream> stream_;
+    KiChatCall call_;
     std::map<std::string, int> slots_;                               // kind + "\n" + id → number
     std::map<int, std::pair<std::string, std::string>> slotKeys_;  // number → kind, id
 };

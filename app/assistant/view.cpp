@@ -19,12 +19,7 @@ bool ok2xx(int status) { return status >= 200 && status < 300; }
 
 }  // namespace
 
-// The running chat request: its line cutter and what the response said so far.
-struct KiView::Stream {
-    int status = 0;
-    KiLineCutter cutter;
-    std::string body;  // the single answer's body
-};
+KiView::KiView(Core& core) : core_(core), call_(core.ports.httpStream) {}
 
 std::string KiView::kiStandSummary() {
     std::vector<std::string> lines;
@@ -220,65 +215,12 @@ void KiView::appendText(const std::string& t) {
 }
 
 void KiView::startStream(std::vector<KiMessage> msgs) {
-    auto st = std::make_shared<Stream>();
-    stream_ = st;
     const std::string model(ensureKiSettings(core_.state).at("model").get_string());
-    const std::string url = kiBaseUrl(core_.state) + "/api/chat";
-    auto onObj = [this](const json::object& o) { appendText(kiContentOf(o)); };
-    HttpStream::Handlers h;
-    h.response = [st](int s) { st->status = s; };
-    h.chunk = [this, st, onObj](const std::string& t) {
-        if (stream_ != st || !ok2xx(st->status)) return;
-        st->cutter.feed(t, onObj);
-    };
-    h.end = [this, st, onObj, msgs] {
-        if (stream_ != st) return;
-        if (!ok2xx(st->status)) return retrySingle(msgs);
-        st->cutter.finish(onObj);
-        finishAnswer("Keine Antwort vom lokalen Modell erhalten.");
-    };
-    h.fail = [this, st, onObj, msgs](HttpFailure f) {
-        if (stream_ != st) return;
-        if (f == HttpFailure::CannotStart) return finishAnswer("Lokales Modell nicht erreichbar.");
-        if (f == HttpFailure::BeforeResponse || !ok2xx(st->status)) return retrySingle(msgs);
-        st->cutter.finish(onObj);
-        finishAnswer("Verbindung zum lokalen Modell unterbrochen.");
-    };
-    reqId_ = core_.ports.httpStream.request(url, kiChatBody(model, msgs, true), std::move(h));
-}
-
-void KiView::retrySingle(std::vector<KiMessage> msgs) {
-    auto st = std::make_shared<Stream>();
-    stream_ = st;
-    const std::string model(ensureKiSettings(core_.state).at("model").get_string());
-    HttpStream::Handlers h;
-    h.response = [st](int s) { st->status = s; };
-    h.chunk = [st](const std::string& t) { st->body += t; };
-    h.end = [this, st] {
-        if (stream_ != st) return;
-        boost::system::error_code ec;
-        auto v = json::parse(st->body, ec);
-        if (!ec && v.is_object()) {
-            const auto& o = v.as_object();
-            const std::string c = kiContentOf(o);
-            if (!c.empty()) {
-                appendText(c);
-            } else if (const auto* e = o.if_contains("error")) {
-                appendText("Fehler vom lokalen Modell: " + (e->is_string() ? std::string(e->get_string()) : json::serialize(*e)));
-            }
-        }
-        finishAnswer("Keine Antwort vom lokalen Modell erhalten.");
-    };
-    h.fail = [this, st](HttpFailure) {
-        if (stream_ != st) return;
-        finishAnswer("Lokales Modell nicht erreichbar (offline?).");
-    };
-    reqId_ = core_.ports.httpStream.request(kiBaseUrl(core_.state) + "/api/chat", kiChatBody(model, msgs, false), std::move(h));
+    call_.start(kiBaseUrl(core_.state) + "/api/chat", model, std::move(msgs),
+                {[this](const std::string& t) { appendText(t); }, [this](const std::string& empty) { finishAnswer(empty); }});
 }
 
 void KiView::finishAnswer(const std::string& emptyText) {
-    stream_.reset();
-    reqId_ = 0;
     if (auto* m = streamingMsg()) {
         if (m->content.empty()) m->content = emptyText;
         m->streaming = false;
@@ -290,9 +232,7 @@ void KiView::finishAnswer(const std::string& emptyText) {
 
 void KiView::kiAbort() {
     if (!busy_) return;
-    if (reqId_) core_.ports.httpStream.abort(reqId_);
-    stream_.reset();
-    reqId_ = 0;
+    call_.abort();
     if (auto* m = streamingMsg()) {
         m->content = m->content.empty() ? "Abgebrochen." : m->content + " … (abgebrochen)";
         m->streaming = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assistant/chat_call.hpp"
 #include "assistant/ki.hpp"
 
 namespace meridal {
@@ -16,7 +17,7 @@ class Router;
 
 class KiView {
 public:
-    explicit KiView(Core& core) : core_(core) {}
+    explicit KiView(Core& core);
 
     struct Message {
         int uid = 0;
@@ -67,10 +68,8 @@ public:
     void setSetting(const std::string& field, const std::string& value);
 
 private:
-    struct Stream;
     Message* streamingMsg();
     void startStream(std::vector<KiMessage> msgs);
-    void retrySingle(std::vector<KiMessage> msgs);
     void finishAnswer(const std::string& emptyText);
     void appendText(const std::string& t);
     void redraw();
@@ -85,9 +84,8 @@ private:
     int connecting_ = 0;
     int pingSeq_ = 0;
     bool busy_ = false;
-    int reqId_ = 0;
     int nextUid_ = 1;
-    std::shared_ptr<Stream> stream_;
+    KiChatCall call_;
     std::vector<Message> history_;
     std::optional<KiActiveContext> active_;
     std::string draft_;  // the typed question, kept across re-renders

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFakeOllama } from './fake-ollama.mjs';
+import { restartWithBase, seedKiBase } from './ki-page.mjs';
 import { openAppPage, sleep, waitFor } from './harness.mjs';
 
 let page;
@@ -17,23 +18,12 @@ const comment = (id) => page.evaluate((k, i) => {
   return ((rec.assessments || {})[i] || {}).kommentar ?? '';
 }, KEY, id);
 
-// The base address goes into the record before the page's script runs.
-const storeBase = (k) => {
-  const b = sessionStorage.getItem('kiTestBase');
-  if (!b) return;
-  const rec = JSON.parse(localStorage.getItem(k) || '{}');
-  rec.settings = { ...(rec.settings || {}), ki: { ...((rec.settings || {}).ki || {}), base: b } };
-  localStorage.setItem(k, JSON.stringify(rec));
-};
 
 before(async () => {
   fake = await startFakeOllama();
   ({ page, close: closePage } = await openAppPage());
-  await page.evaluateOnNewDocument(() => { window.meridalSkipKiPing = false; });
-  await page.evaluateOnNewDocument(storeBase, KEY);
-  await page.evaluate((b) => sessionStorage.setItem('kiTestBase', b), fake.base);
-  await page.reload();
-  await ready();
+  await seedKiBase(page);
+  await restartWithBase(page, fake.base);
   await waitFor(() => fake.log.some((e) => e.path === '/api/tags'), 15000, 'Start-Abfrage');
 });
 after(async () => {

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFakeOllama } from './fake-ollama.mjs';
+import { restartWithBase, seedKiBase } from './ki-page.mjs';
 import { openAppPage, sleep, waitFor } from './harness.mjs';
 
 let page;
@@ -12,20 +13,6 @@ const ready = () => waitFor(() => page.evaluate(() => document.documentElement.d
 const toast = () => page.$eval('#toast', (el) => el.textContent);
 const record = () => page.evaluate((k) => localStorage.getItem(k), KEY);
 
-// Starts the page again with this base address in the record, written before the page's script
-// runs (the unload save of the old page would overwrite an earlier write).
-async function restartWithBase(base) {
-  await page.evaluate((b) => sessionStorage.setItem('kiTestBase', b), base);
-  await page.reload();
-  await ready();
-}
-const storeBase = (k) => {
-  const b = sessionStorage.getItem('kiTestBase');
-  if (!b) return;
-  const rec = JSON.parse(localStorage.getItem(k) || '{}');
-  rec.settings = { ...(rec.settings || {}), ki: { ...((rec.settings || {}).ki || {}), base: b } };
-  localStorage.setItem(k, JSON.stringify(rec));
-};
 const openTab = async () => {
   await page.click('[data-tab="ki"]');
   await page.waitForSelector('#view-ki .ki-view');
@@ -36,9 +23,8 @@ const busy = () => page.$('#view-ki [data-kiabort]').then((b) => !!b);
 before(async () => {
   fake = await startFakeOllama();
   ({ page, close: closePage } = await openAppPage());
-  await page.evaluateOnNewDocument(() => { window.meridalSkipKiPing = false; });
-  await page.evaluateOnNewDocument(storeBase, KEY);
-  await restartWithBase(fake.base);
+  await seedKiBase(page);
+  await restartWithBase(page, fake.base);
 });
 after(async () => {
   await closePage();
@@ -127,7 +113,7 @@ test('a foreign base sends nothing; a dead server leaves no AI controls and the 
   assert.ok(await page.$('#view-ki .ki-offline'));
 
   // a refused port: off, the tab tells how to start the model server
-  await restartWithBase('http://127.0.0.1:9');
+  await restartWithBase(page, 'http://127.0.0.1:9');
   await openTab();
   await waitFor(() => page.$('#view-ki .ki-offline').then(Boolean), 10000, 'Offline-Hinweis');
   const text = await page.$eval('#view-ki', (el) => el.textContent);
@@ -138,7 +124,7 @@ test('a foreign base sends nothing; a dead server leaves no AI controls and the 
 
   // a server that refuses CORS counts as absent
   fake.mode = 'nocors';
-  await restartWithBase(fake.base);
+  await restartWithBase(page, fake.base);
   await openTab();
   await waitFor(() => page.$('#view-ki .ki-offline').then(Boolean), 10000, 'ohne CORS');
   fake.mode = 'ok';

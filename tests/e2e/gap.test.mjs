@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFakeOllama } from './fake-ollama.mjs';
+import { restartWithBase, seedKiBase } from './ki-page.mjs';
 import { openAppPage, sleep, waitFor } from './harness.mjs';
 
 let page;
@@ -10,19 +11,6 @@ const shots = process.env.MERIDAL_SHOTS;
 const KEY = 'vds10100_standalone_v1';
 const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
 
-// Starts the page again with this base address in the record, written before the page's script runs.
-async function restartWithBase(base) {
-  await page.evaluate((b) => sessionStorage.setItem('kiTestBase', b), base);
-  await page.reload();
-  await ready();
-}
-const storeBase = (k) => {
-  const b = sessionStorage.getItem('kiTestBase');
-  if (!b) return;
-  const rec = JSON.parse(localStorage.getItem(k) || '{}');
-  rec.settings = { ...(rec.settings || {}), ki: { ...((rec.settings || {}).ki || {}), base: b } };
-  localStorage.setItem(k, JSON.stringify(rec));
-};
 const dashCard = () => page.$('#view-uebersicht [data-dashgapki]');
 const answers = () => page.$$eval('#view-ki .ki-answer', (els) => els.map((el) => ({
   text: el.querySelector('.ki-text').textContent,
@@ -32,8 +20,7 @@ const answers = () => page.$$eval('#view-ki .ki-answer', (els) => els.map((el) =
 before(async () => {
   fake = await startFakeOllama();
   ({ page, close: closePage } = await openAppPage());
-  await page.evaluateOnNewDocument(() => { window.meridalSkipKiPing = false; });
-  await page.evaluateOnNewDocument(storeBase, KEY);
+  await seedKiBase(page);
 });
 after(async () => {
   await closePage();
@@ -41,7 +28,7 @@ after(async () => {
 });
 
 test('without a model server the overview has no gap card and the tab offers none', async () => {
-  await restartWithBase('http://127.0.0.1:9');
+  await restartWithBase(page, 'http://127.0.0.1:9');
   await sleep(1500);  // the start-up check fails at once on a refused port
   assert.equal(await dashCard(), null);
   assert.doesNotMatch(await page.$eval('#view-uebersicht', (el) => el.textContent), /Gap-Analyse mit KI/);
@@ -55,7 +42,7 @@ test('without a model server the overview has no gap card and the tab offers non
 });
 
 test('with the model server the overview card sends the state and the answer streams in with sources', async () => {
-  await restartWithBase(fake.base);
+  await restartWithBase(page, fake.base);
   await waitFor(() => dashCard().then(Boolean), 10000, 'Gap-Karte in der Übersicht');
   const card = await page.$eval('#view-uebersicht [data-dash="gapki"]', (el) => el.textContent);
   assert.match(card, /📊 Gap-Analyse mit KI/);

@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startFakeOllama } from './fake-ollama.mjs';
+import { restartWithBase, seedKiBase } from './ki-page.mjs';
 import { openAppPage, sleep, waitFor } from './harness.mjs';
 
 let page;
@@ -11,19 +12,6 @@ const shots = process.env.MERIDAL_SHOTS;
 const KEY = 'vds10100_standalone_v1';
 const ready = () => waitFor(() => page.evaluate(() => document.documentElement.dataset.ready === '1'), 20000, 'Aufbau');
 
-// The base address goes into the record before the page's script runs.
-async function restartWithBase(base) {
-  await page.evaluate((b) => sessionStorage.setItem('kiTestBase', b), base);
-  await page.reload();
-  await ready();
-}
-const storeBase = (k) => {
-  const b = sessionStorage.getItem('kiTestBase');
-  if (!b) return;
-  const rec = JSON.parse(localStorage.getItem(k) || '{}');
-  rec.settings = { ...(rec.settings || {}), ki: { ...((rec.settings || {}).ki || {}), base: b } };
-  localStorage.setItem(k, JSON.stringify(rec));
-};
 const openNotfall = async () => {
   await page.click('[data-tab="notfall"]');
   await page.waitForSelector('#view-notfall .nf-page');
@@ -34,8 +22,7 @@ const chats = () => fake.log.filter((e) => e.path === '/api/chat');
 before(async () => {
   fake = await startFakeOllama();
   ({ page, close: closePage } = await openAppPage());
-  await page.evaluateOnNewDocument(() => { window.meridalSkipKiPing = false; });
-  await page.evaluateOnNewDocument(storeBase, KEY);
+  await seedKiBase(page);
 });
 after(async () => {
   await closePage();
@@ -50,7 +37,7 @@ test('without a model server the emergency tab shows no assistant', async () => 
 });
 
 test('with the server: the panel lists R19, a draft with an incident streams into the AI chat', async () => {
-  await restartWithBase(fake.base);
+  await restartWithBase(page, fake.base);
   await waitFor(() => fake.log.length >= 1, 10000, 'Start-Abfrage');
   await openNotfall();
   await page.waitForSelector('#nfKiPanel', { timeout: 5000 });
