@@ -35,20 +35,11 @@ struct Section {
     bool data = false;
 };
 
-// Field of each heading by the first matching rule; the rightmost heading of a field wins.
-template <std::size_t N>
-std::array<std::size_t, N> resolveCols(const std::vector<std::string_view>& headings, std::array<std::size_t, N> cols,
-                                       const std::function<int(const std::string&)>& fieldOf) {
-    for (std::size_t i = 0; i < headings.size(); ++i)
-        if (const int f = fieldOf(trim(lowerDe(headings[i]))); f >= 0 && std::size_t(f) < N) cols[std::size_t(f)] = i;
-    return cols;
-}
-
 // The open-item registers R10, R19, R20: a field per heading by "contains".
 template <std::size_t N>
 std::array<std::size_t, N> containsCols(const RegisterDef& reg, std::array<std::size_t, N> defaults,
                                         const std::vector<std::vector<std::string_view>>& needles) {
-    return resolveCols<N>(reg.spalten, defaults, [&](const std::string& h) {
+    return kiColumnsByHeading<N>(reg.spalten, defaults, [&](const std::string& h) {
         for (std::size_t f = 0; f < needles.size(); ++f)
             for (auto w : needles[f])
                 if (has(h, w)) return int(f);
@@ -367,7 +358,7 @@ KiBiaFigures kiBiaFigures(State& s) {
 KiGapR9Cols kiGapR9Cols(const std::vector<std::string_view>& headings) {
     enum { Id, Asset, Threat, Likelihood, Impact, Measure, Status };
     const KiGapR9Cols d;
-    const auto c = resolveCols<7>(headings, {d.id, d.asset, d.threat, d.likelihood, d.impact, d.measure, d.status},
+    const auto c = kiColumnsByHeading<7>(headings, {d.id, d.asset, d.threat, d.likelihood, d.impact, d.measure, d.status},
                                   [](const std::string& h) {
                                       if (has(h, "risiko-id")) return int(Id);
                                       if (has(h, "asset") || has(h, "prozess")) return int(Asset);

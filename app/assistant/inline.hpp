@@ -29,8 +29,7 @@ std::vector<char> kiParseNis2Letters(const std::string& text);
 std::string kiDocPlainText(const std::string& html);
 inline constexpr std::size_t KI_DOC_EXCERPT = 2400;
 struct RegisterDef;
-// The measure column of R9 by header ("maßnahmen"/"massnahmen", "maßnahme" without "plan",
-// "massnahme"; the rightmost match), else column 9.
+// The measure column of R9, found as the gap analysis finds it (kiGapR9Cols), else column 9.
 std::size_t kiRiskMeasureCol(const RegisterDef& r9);
 // A draft as document HTML: one paragraph per non-blank line.
 std::string kiDraftToHtml(const std::string& text);

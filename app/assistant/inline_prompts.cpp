@@ -1,5 +1,6 @@
 // The five inline prompts and the conversions of a draft. Building a prompt only reads the
 // record: no assessment, register or store is created for it.
+#include "assistant/gap.hpp"
 #include "assistant/inline.hpp"
 
 #include "documents/stammdaten.hpp"
@@ -239,17 +240,7 @@ std::optional<KiInlinePromptText> lieferantPrompt(Core& core, const std::string&
 
 }  // namespace
 
-std::size_t kiRiskMeasureCol(const RegisterDef& r9) {
-    std::optional<std::size_t> col;
-    for (std::size_t i = 0; i < r9.spalten.size(); ++i) {
-        const std::string h = lowerDe(trim(r9.spalten[i]));
-        const bool m = h == "maßnahmen" || h == "massnahmen" ||
-                       (h.find("maßnahme") != std::string::npos && h.find("plan") == std::string::npos) ||
-                       h.find("massnahme") != std::string::npos;
-        if (m) col = i;  // the rightmost counts
-    }
-    return col.value_or(9);
-}
+std::size_t kiRiskMeasureCol(const RegisterDef& r9) { return kiGapR9Cols(r9.spalten).measure; }
 
 std::optional<KiInlinePromptText> kiInlinePrompt(Core& core, const std::string& kind, const std::string& id) {
     if (kind == "anforderung") return anforderungPrompt(core, id);

@@ -1,11 +1,13 @@
 #pragma once
 // The local language-model bridge without the page: settings, address check, keywords,
 // retrieval over the system's own texts, prompt assembly and the streamed answer's line cutter.
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/text.hpp"
 #include "state/state.hpp"
 
 namespace meridal {
@@ -21,6 +23,17 @@ std::string kiBaseUrl(State& s);
 // Only plain HTTP to this machine: http://localhost or http://127.0.0.1 with an optional port,
 // no user part, no backslash or blank anywhere.
 bool kiBaseAllowed(std::string_view base);
+
+// Register columns by heading: `fieldOf` names the field of a heading (lower-cased and trimmed;
+// its first matching rule decides, -1 for none); when several headings name one field, the
+// rightmost counts. Fields without a heading keep their default in `cols`.
+template <std::size_t N, class FieldOf>
+std::array<std::size_t, N> kiColumnsByHeading(const std::vector<std::string_view>& headings, std::array<std::size_t, N> cols,
+                                              FieldOf fieldOf) {
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        if (const int f = fieldOf(trim(lowerDe(headings[i]))); f >= 0 && std::size_t(f) < N) cols[std::size_t(f)] = i;
+    return cols;
+}
 
 std::vector<std::string> kiKeywords(std::string_view question);
 // How many of the keywords occur in the lower-cased text (each once).

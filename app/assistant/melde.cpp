@@ -152,17 +152,12 @@ std::array<std::size_t, KI_MELDE_FIELDS> kiMeldeColumns(const std::vector<std::s
     std::array<std::size_t, KI_MELDE_FIELDS> cols;
     for (std::size_t f = 0; f < KI_MELDE_FIELDS; ++f) cols[f] = f;
     const auto& rules = columnRules();
-    for (std::size_t c = 0; c < headings.size(); ++c) {
-        const std::string h = lowerDe(trim(headings[c]));
-        for (std::size_t f = 0; f < KI_MELDE_FIELDS; ++f) {
-            bool hit = false;
-            for (auto p : rules[f].parts) hit = hit || (rules[f].exact ? h == p : h.find(p) != std::string::npos);
-            if (!hit) continue;
-            cols[f] = c;  // a later heading for the same field wins
-            break;
-        }
-    }
-    return cols;
+    return kiColumnsByHeading<KI_MELDE_FIELDS>(headings, cols, [&](const std::string& h) {
+        for (std::size_t f = 0; f < KI_MELDE_FIELDS; ++f)
+            for (auto p : rules[f].parts)
+                if (rules[f].exact ? h == p : h.find(p) != std::string::npos) return int(f);
+        return -1;
+    });
 }
 
 std::vector<std::string> kiMeldeTemplateScan(std::string_view templateHtml) {
