@@ -365,7 +365,7 @@ void KiInline::registerRoutes(Router& r) {
     });
     r.onData("click", "kiinlmail", [this, open](E, N n, R) {
         if (!open(n, "kiinlmail") || busy_ || panel_->kind != "lieferant") return;
-        core_.suppliers.mailOpenText(panel_->id, panel_->text);
+        core_.suppliers.lfMailOpenText(panel_->id, panel_->text);
     });
     r.onData("input", "kiinltext", [this, open](E e, N n, R) {
         if (open(n, "kiinltext") && !panel_->loading) panel_->text = e.value.value_or("");

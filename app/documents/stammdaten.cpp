@@ -236,7 +236,7 @@ void StammdatenView::commitStammField(const std::string& name, const std::string
     k[name] = value;
     core_.audit.auditCoalesced("Stammdaten", "Feld geändert", name + " aktualisiert");
     core_.persist.debounceSave();
-    core_.frame.updateOrgLine();
+    core_.frame.updateHdrMandant();
 }
 
 void StammdatenView::pickLogo() {

@@ -219,7 +219,7 @@ json::object& ensureDocMeta(State& s, std::string_view key, const LocalTime& t) 
     return m;
 }
 
-std::string docNorm(std::string_view text) {
+std::string _docNorm(std::string_view text) {
     std::string t = trim(lowerDe(text));
     for (std::string_view ext : {".md", ".html", ".htm", ".docx", ".doc", ".pdf", ".txt"})
         if (t.size() >= ext.size() && std::string_view(t).substr(t.size() - ext.size()) == ext) {
@@ -263,8 +263,8 @@ void migrateDocRows(State& s, const std::vector<std::string_view>& headings, con
     static const auto index = [] {
         std::unordered_map<std::string, const LibraryDoc*> m;
         for (const auto& d : DATA_DOCS()) {
-            m.emplace(docNorm(d.title), &d);
-            m.emplace(docNorm(d.file), &d);
+            m.emplace(_docNorm(d.title), &d);
+            m.emplace(_docNorm(d.file), &d);
         }
         return m;
     }();
@@ -296,7 +296,7 @@ void migrateDocRows(State& s, const std::vector<std::string_view>& headings, con
         std::string title;
         if (cTitle) title = regCell(row, *cTitle);
         else title = row.is_array() && row.get_array().size() > 1 ? regCell(row, 1) : regCell(row, 0);
-        const auto hit = index.find(docNorm(title));
+        const auto hit = index.find(_docNorm(title));
         if (hit == index.end()) continue;
         const std::string key(hit->second->file);
         if ((metaAll && metaAll->is_object() && findKey(metaAll->get_object(), key)) || !claimed.insert(key).second) continue;

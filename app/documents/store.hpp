@@ -62,7 +62,7 @@ std::string normDocStatus(std::string_view status);
 
 // Title normaliser of the register migration: lower case, no file extension, no number prefix,
 // only a–z, 0–9, ä, ö, ü and ß (characters, not bytes).
-std::string docNorm(std::string_view text);
+std::string _docNorm(std::string_view text);
 // The one-time takeover of register R1's rows into the dynamic register. True when it changed
 // the record (it always sets its flag when it runs through).
 bool migrateR1ToDocMeta(State& s, const LocalTime& t);

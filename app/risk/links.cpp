@@ -78,8 +78,8 @@ char letterOf(std::string_view text) {
 
 RiskControls defaultRiskControls(std::string_view id) {
     RiskControls c;
-    for (std::size_t i = 0; i < data::RISK_CONTROLS_COUNT; ++i) {
-        const auto& row = data::RISK_CONTROLS[i];
+    for (std::size_t i = 0; i < data::DATA_RISK_CONTROLS_COUNT; ++i) {
+        const auto& row = data::DATA_RISK_CONTROLS[i];
         if (id != row.id) continue;
         for (const char* d : row.docs)
             if (d) c.docs.emplace_back(d);
@@ -91,8 +91,8 @@ RiskControls defaultRiskControls(std::string_view id) {
 }
 
 std::vector<char> defaultRiskNis2(std::string_view id) {
-    for (std::size_t i = 0; i < data::RISK_NIS2_COUNT; ++i)
-        if (id == data::RISK_NIS2[i].id) return std::vector<char>(data::RISK_NIS2[i].letters, data::RISK_NIS2[i].letters + std::strlen(data::RISK_NIS2[i].letters));
+    for (std::size_t i = 0; i < data::DATA_RISK_NIS2_COUNT; ++i)
+        if (id == data::DATA_RISK_NIS2[i].id) return std::vector<char>(data::DATA_RISK_NIS2[i].letters, data::DATA_RISK_NIS2[i].letters + std::strlen(data::DATA_RISK_NIS2[i].letters));
     return {};
 }
 
@@ -189,7 +189,7 @@ bool rnReset(State& s, std::string_view id) {
 
 std::string_view art21Label(char letter) {
     for (std::size_t i = 0; i < data::NIS2_ART21_COUNT; ++i)
-        if (data::NIS2_ART21_ROWS[i].letter == letter) return data::NIS2_ART21_ROWS[i].label;
+        if (data::NIS2_ART21[i].letter == letter) return data::NIS2_ART21[i].label;
     return {};
 }
 

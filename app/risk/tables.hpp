@@ -19,11 +19,11 @@ struct Art21Row {
     const char* label;
 };
 
-extern const RiskControlRow RISK_CONTROLS[];
-extern const std::size_t RISK_CONTROLS_COUNT;
-extern const RiskNis2Row RISK_NIS2[];
-extern const std::size_t RISK_NIS2_COUNT;
-extern const Art21Row NIS2_ART21_ROWS[];
+extern const RiskControlRow DATA_RISK_CONTROLS[];
+extern const std::size_t DATA_RISK_CONTROLS_COUNT;
+extern const RiskNis2Row DATA_RISK_NIS2[];
+extern const std::size_t DATA_RISK_NIS2_COUNT;
+extern const Art21Row NIS2_ART21[];
 extern const std::size_t NIS2_ART21_COUNT;
 
 }  // namespace meridal::data

@@ -400,7 +400,7 @@ void Frame::confirmAnswer(bool ok) {
     }
 }
 
-void Frame::updateOrgLine() {
+void Frame::updateHdrMandant() {
     const auto& k = ensureKunde(core_.state);
     const std::string org = trim(textOf(findKey(k, "organisation")));
     core_.ports.dom.setText("#hdrOrg", "Mandant: " + (org.empty() ? std::string("–") : org));

@@ -74,7 +74,7 @@ public:
     // To the clipboard, with the toast "Kopiert" or "Kopieren nicht möglich".
     void copyText(const std::string& text);
 
-    void updateOrgLine();
+    void updateHdrMandant();
     void updateUndoUI(std::size_t undoCount, std::size_t redoCount);
 
     void registerRoutes(Router& r);

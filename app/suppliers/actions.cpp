@@ -16,7 +16,7 @@ void SuppliersView::setKategorie(const std::string& name, const std::string& val
     redraw();
 }
 
-void SuppliersView::setZertFlag(const std::string& name, const std::string& field, bool on) {
+void SuppliersView::lfSetZertField(const std::string& name, const std::string& field, bool on) {
     const auto sup = lfByName(core_.state, name);
     if (!sup || (field != "iso27001" && field != "iso22301" && field != "bsi" && field != "tisax")) return;
     auto& z = lfGetZert(core_.state, sup->name);
@@ -30,7 +30,7 @@ void SuppliersView::setZertFlag(const std::string& name, const std::string& fiel
     redraw();
 }
 
-void SuppliersView::setZertText(const std::string& name, const std::string& field, const std::string& value) {
+void SuppliersView::lfSetZertField(const std::string& name, const std::string& field, const std::string& value) {
     const auto sup = lfByName(core_.state, name);
     if (!sup || (field != "andere" && field != "zertNr" && field != "gueltigBis")) return;
     auto& z = lfGetZert(core_.state, sup->name);

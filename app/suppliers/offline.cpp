@@ -51,7 +51,7 @@ void SuppliersView::ensurePdfLib(std::function<void(bool, std::string)> done) {
     });
 }
 
-void SuppliersView::buildPdfBytes(const std::string& name, std::function<void(bool, std::string, std::string)> done) {
+void SuppliersView::lfBuildPdfBytes(const std::string& name, std::function<void(bool, std::string, std::string)> done) {
     ensurePdfLib([this, name, done](bool ok, std::string err) {
         if (!ok) return done(false, {}, err);
         const auto now = core_.ports.clock.nowMs();
@@ -63,19 +63,19 @@ void SuppliersView::buildPdfBytes(const std::string& name, std::function<void(bo
     });
 }
 
-void SuppliersView::generatePdf(const std::string& name) {
+void SuppliersView::lfGeneratePdf(const std::string& name) {
     const auto sup = lfByName(core_.state, name);
     if (!sup) return message("Lieferant nicht gefunden");
     if (!hasOrganisation(core_.state)) message(kNoKundeHint);
     const std::string file = "VdS10100-Lieferanten-Fragebogen_" + lfSlug(sup->name) + "_" + todayUtc(core_) + ".pdf";
-    buildPdfBytes(sup->name, [this, file](bool ok, std::string bytes, std::string err) {
+    lfBuildPdfBytes(sup->name, [this, file](bool ok, std::string bytes, std::string err) {
         if (!ok) return message("PDF-Erzeugung fehlgeschlagen: " + err);
         downloadFile(core_, file, bytes, "application/pdf");
         message("Fragebogen-PDF erzeugt: " + file);
     });
 }
 
-std::string SuppliersView::buildEml(const std::string& name, const std::string& pdfBytes) {
+std::string SuppliersView::lfBuildEml(const std::string& name, const std::string& pdfBytes) {
     const auto sup = lfByName(core_.state, name);
     if (!sup) return {};
     LfEml m;
@@ -106,21 +106,21 @@ void openOrDownload(Core& core, const std::string& file, const std::string& eml,
 }
 }  // namespace
 
-void SuppliersView::mailOpen(const std::string& name) {
+void SuppliersView::lfMailOpen(const std::string& name) {
     const auto sup = lfByName(core_.state, name);
     if (!sup) return message("Lieferant nicht gefunden");
     if (!hasOrganisation(core_.state)) message(kNoKundeHint);
     const std::string supName = sup->name;
-    buildPdfBytes(supName, [this, supName](bool ok, std::string bytes, std::string err) {
+    lfBuildPdfBytes(supName, [this, supName](bool ok, std::string bytes, std::string err) {
         if (!ok) return message("Mail: PDF konnte nicht erzeugt werden (" + err + ")");
-        const std::string eml = buildEml(supName, bytes);
+        const std::string eml = lfBuildEml(supName, bytes);
         if (eml.empty()) return message("Mailentwurf fehlgeschlagen: Lieferant nicht gefunden");
         openOrDownload(core_, "VdS10100-Lieferanten-Anfrage_" + lfSlug(supName) + ".eml", eml,
                        "Mailentwurf mit Anhang geöffnet", [this](const std::string& t) { message(t); });
     });
 }
 
-void SuppliersView::mailOpenText(const std::string& name, const std::string& text) {
+void SuppliersView::lfMailOpenText(const std::string& name, const std::string& text) {
     const auto sup = lfByName(core_.state, name);
     if (!sup) return message("Lieferant nicht gefunden");
     std::string t = text;

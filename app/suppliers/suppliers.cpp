@@ -183,7 +183,7 @@ const LfOption* lfMatchOption(const LfFrage& q, std::string_view answer) {
     return nullptr;
 }
 
-std::optional<int> lfNormalizeQ(const LfFrage& q, std::string_view answer) {
+std::optional<int> lfNormalize(const LfFrage& q, std::string_view answer) {
     if (q.format == "yes_no") {
         if (answer == "ja") return 4;
         if (answer == "n_a") return std::nullopt;
@@ -235,7 +235,7 @@ LfScore computeLieferantenScore(const LfAnswers& a) {
             cats.emplace_back(std::string(q.kategorie), Acc{});
             it = cats.end() - 1;
         }
-        const auto n = lfNormalizeQ(q, lfAnswerOf(a, q.id));
+        const auto n = lfNormalize(q, lfAnswerOf(a, q.id));
         if (!n) continue;
         const int w = q.weight > 0 ? q.weight : 1;
         it->second.sumQ += *n * w;
@@ -275,7 +275,7 @@ LfScore computeLieferantenScoreKurz(const LfAnswers& a, const json::object& zert
 
 bool lfIsCriticalAnswer(const LfFrage& q, std::string_view answer) {
     if (q.weight < 4) return false;
-    const auto n = lfNormalizeQ(q, answer);
+    const auto n = lfNormalize(q, answer);
     return n && *n < 2;
 }
 

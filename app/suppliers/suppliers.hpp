@@ -68,7 +68,7 @@ json::object lfAnswersJson(const LfAnswers& a);
 std::string lfAnswerOf(const LfAnswers& a, std::string_view id);
 
 // Normalised value in quarters (0..4); none = excluded from the rating.
-std::optional<int> lfNormalizeQ(const LfFrage& q, std::string_view answer);
+std::optional<int> lfNormalize(const LfFrage& q, std::string_view answer);
 const LfOption* lfMatchOption(const LfFrage& q, std::string_view answer);
 int lfRoundPct(long long part, long long whole);  // halves up, 0 when whole is 0
 

@@ -39,19 +39,23 @@ public:
     void setScopeForce(bool forceVoll);
 
     void setKategorie(const std::string& name, const std::string& value);
-    void setZertFlag(const std::string& name, const std::string& field, bool on);
-    void setZertText(const std::string& name, const std::string& field, const std::string& value);
+    void lfSetZertField(const std::string& name, const std::string& field, bool on);
+    void lfSetZertField(const std::string& name, const std::string& field, const std::string& value);
+    // A literal is text, never a flag (const char* would otherwise pick the bool overload).
+    void lfSetZertField(const std::string& name, const std::string& field, const char* value) {
+        lfSetZertField(name, field, std::string(value));
+    }
     void setForceVoll(const std::string& name, bool on);
     void setEmail(const std::string& name, const std::string& email);
     void jumpToAvvDoc();
 
     // PDF, mail and import.
     void ensurePdfLib(std::function<void(bool ok, std::string error)> done);
-    void buildPdfBytes(const std::string& name, std::function<void(bool ok, std::string bytes, std::string error)> done);
-    void generatePdf(const std::string& name);
-    void mailOpen(const std::string& name);
-    void mailOpenText(const std::string& name, const std::string& text);
-    std::string buildEml(const std::string& name, const std::string& pdfBytes);
+    void lfBuildPdfBytes(const std::string& name, std::function<void(bool ok, std::string bytes, std::string error)> done);
+    void lfGeneratePdf(const std::string& name);
+    void lfMailOpen(const std::string& name);
+    void lfMailOpenText(const std::string& name, const std::string& text);
+    std::string lfBuildEml(const std::string& name, const std::string& pdfBytes);
     void pickImport(const std::string& hint);
     void importPdfBytes(const std::string& bytes, const std::string& hint);
     void applyImport(const std::string& name, const LfExtract& x);

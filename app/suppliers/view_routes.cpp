@@ -9,8 +9,8 @@ void SuppliersView::registerRoutes(Router& r) {
     auto data = [](const EventNode& n, const char* k) { return n.get(k) ? *n.get(k) : std::string(); };
     // Buttons inside a list row come before the row's own click.
     r.onData("click", "lfstart", [this, data](const Event&, const EventNode& n, EventResult&) { startAssessment(data(n, "lfstart")); });
-    r.onData("click", "lfmail", [this, data](const Event&, const EventNode& n, EventResult&) { mailOpen(data(n, "lfmail")); });
-    r.onData("click", "lfpdf", [this, data](const Event&, const EventNode& n, EventResult&) { generatePdf(data(n, "lfpdf")); });
+    r.onData("click", "lfmail", [this, data](const Event&, const EventNode& n, EventResult&) { lfMailOpen(data(n, "lfmail")); });
+    r.onData("click", "lfpdf", [this, data](const Event&, const EventNode& n, EventResult&) { lfGeneratePdf(data(n, "lfpdf")); });
     r.onData("click", "lfreport", [this, data](const Event&, const EventNode& n, EventResult&) {
         std::optional<std::size_t> idx;
         if (const auto* i = n.get("lfidx")) idx = static_cast<std::size_t>(std::strtoul(i->c_str(), nullptr, 10));
@@ -34,13 +34,13 @@ void SuppliersView::registerRoutes(Router& r) {
     });
     r.onData("change", "lfkat", [this, val, data](const Event& e, const EventNode& n, EventResult&) { setKategorie(data(n, "lfkat"), val(e)); });
     r.onData("change", "lfzert", [this, data](const Event& e, const EventNode& n, EventResult&) {
-        setZertFlag(data(n, "lfkey"), data(n, "lfzert"), e.checked.value_or(false));
+        lfSetZertField(data(n, "lfkey"), data(n, "lfzert"), e.checked.value_or(false));
     });
     r.onData("input", "lfzerttext", [this, val, data](const Event& e, const EventNode& n, EventResult&) {
-        setZertText(data(n, "lfkey"), data(n, "lfzerttext"), val(e));
+        lfSetZertField(data(n, "lfkey"), data(n, "lfzerttext"), val(e));
     });
     r.onData("change", "lfzertdate", [this, val, data](const Event& e, const EventNode& n, EventResult&) {
-        setZertText(data(n, "lfkey"), "gueltigBis", val(e));
+        lfSetZertField(data(n, "lfkey"), "gueltigBis", val(e));
     });
     r.onData("change", "lfemail", [this, val, data](const Event& e, const EventNode& n, EventResult&) { setEmail(data(n, "lfemail"), val(e)); });
     // Radios and lists report on change, text areas on every keystroke.

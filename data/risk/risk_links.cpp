@@ -7,7 +7,7 @@
 // names are library keys without ".md".
 namespace meridal::data {
 
-const RiskControlRow RISK_CONTROLS[] = {
+const RiskControlRow DATA_RISK_CONTROLS[] = {
     {"R-001",
      {"06_Richtlinie zur Datensicherung",
       "29_Richtlinie für das Incident Management",
@@ -179,9 +179,9 @@ const RiskControlRow RISK_CONTROLS[] = {
      {"30_Richtlinie für das Business Continuity Management"},
      {29, 23}},
 };
-const std::size_t RISK_CONTROLS_COUNT = std::size(RISK_CONTROLS);
+const std::size_t DATA_RISK_CONTROLS_COUNT = std::size(DATA_RISK_CONTROLS);
 
-const RiskNis2Row RISK_NIS2[] = {
+const RiskNis2Row DATA_RISK_NIS2[] = {
     {"R-001", "bce"},
     {"R-002", "bgi"},
     {"R-003", "bfi"},
@@ -223,9 +223,9 @@ const RiskNis2Row RISK_NIS2[] = {
     {"R-039", "c"},
     {"R-040", "c"},
 };
-const std::size_t RISK_NIS2_COUNT = std::size(RISK_NIS2);
+const std::size_t DATA_RISK_NIS2_COUNT = std::size(DATA_RISK_NIS2);
 
-const Art21Row NIS2_ART21_ROWS[] = {
+const Art21Row NIS2_ART21[] = {
     {'a', "Risikomanagement-Konzepte"},
     {'b', "Incident Handling"},
     {'c', "BCM/Backup/Krisenmanagement"},
@@ -237,6 +237,6 @@ const Art21Row NIS2_ART21_ROWS[] = {
     {'i', "Personalsicherheit/Zugriffskontrolle/Asset-Mgmt"},
     {'j', "MFA/sichere Kommunikation"},
 };
-const std::size_t NIS2_ART21_COUNT = std::size(NIS2_ART21_ROWS);
+const std::size_t NIS2_ART21_COUNT = std::size(NIS2_ART21);
 
 }  // namespace meridal::data

@@ -135,11 +135,11 @@ TEST(DocumentMigration, RowsTakeStatusOnlyFromTheListAndFindColumnsByHeading) {
 }
 
 TEST(DocumentMigration, TitleNormaliserWorksOnCharacters) {
-    EXPECT_EQ(docNorm(" 33_Richtlinie für Gebäudesicherheit.MD "), "richtliniefürgebäudesicherheit");
-    EXPECT_EQ(docNorm("Schlüssel-Straße"), "schlüsselstraße");
+    EXPECT_EQ(_docNorm(" 33_Richtlinie für Gebäudesicherheit.MD "), "richtliniefürgebäudesicherheit");
+    EXPECT_EQ(_docNorm("Schlüssel-Straße"), "schlüsselstraße");
     // Other letters go whole, never as a stray byte of their sequence.
-    EXPECT_EQ(docNorm("Café – Übersicht"), "cafübersicht");
-    EXPECT_EQ(docNorm("2024 Bericht.html"), "bericht");
+    EXPECT_EQ(_docNorm("Café – Übersicht"), "cafübersicht");
+    EXPECT_EQ(_docNorm("2024 Bericht.html"), "bericht");
 }
 
 TEST(Placeholders, FillFromMasterData) {

@@ -227,7 +227,7 @@ TEST(RegisterCatalogue, KeyFiguresAndSuppliers) {
 }
 
 // The first start adopts the library documents whose normalised title an R1 row carries.
-std::string docNorm(std::string_view s) {
+std::string _docNorm(std::string_view s) {
     std::string t = lowerDe(trim(s));
     t = std::regex_replace(t, std::regex(R"(\.(md|html?|docx?|pdf|txt)$)"), "");
     t = std::regex_replace(t, std::regex(R"(^[0-9]+[_.\-\s]+)"), "");
@@ -248,15 +248,15 @@ std::string docNorm(std::string_view s) {
 TEST(RegisterCatalogue, DocumentDirectoryNamesTheFirst49LibraryDocuments) {
     std::map<std::string, int> index;
     for (const auto& d : DATA_DOCS()) {
-        index.emplace(docNorm(d.title), d.nr);
-        index.emplace(docNorm(d.file), d.nr);
+        index.emplace(_docNorm(d.title), d.nr);
+        index.emplace(_docNorm(d.file), d.nr);
     }
     const auto& r1 = reg(1);
     std::size_t titel = col(r1, "Dokumenttitel");
     std::set<int> named;
     std::vector<std::string_view> unmatched;
     for (const auto& row : r1.beispiele) {
-        auto it = index.find(docNorm(row[titel]));
+        auto it = index.find(_docNorm(row[titel]));
         if (it == index.end()) {
             unmatched.push_back(row[titel]);
         } else {

@@ -111,7 +111,7 @@ TEST(SupplierScore, SelectAnswersByValueLabelOrNotApplicable) {
                           Case{"0.5", 2, false, "Ja, teilweise"}, Case{"Ja, teilweise", 2, false, "Ja, teilweise"},
                           Case{"Nein", 0, true, "Nein"}, Case{"0", 0, true, "Nein"}, Case{"", 0, true, "— (unbeantwortet)"},
                           Case{"Vielleicht", 0, true, "Vielleicht"}}) {
-        EXPECT_EQ(lfNormalizeQ(j1, c.answer), c.quarters) << c.answer;
+        EXPECT_EQ(lfNormalize(j1, c.answer), c.quarters) << c.answer;
         EXPECT_EQ(lfIsCriticalAnswer(j1, c.answer), c.critical) << c.answer;
         EXPECT_EQ(lfAnswerLabel(j1, c.answer), c.label) << c.answer;
     }
@@ -239,7 +239,7 @@ TEST(SupplierTab, ALiveAnswerUpdatesTheLineWithoutRedrawAndCertificationSwitches
     app.t.event("change", {node("input", {{"lfans", "lf_a1"}})}, std::string("ja"));
     EXPECT_EQ(app.html(), before) << "the form is not drawn again while answering";
     EXPECT_NE(app.t.dom.html["[data-lflive]"].find("<b>4</b>"), std::string::npos);  // 5 of 123
-    app.c->suppliers.setZertFlag("Cloud AG", "iso27001", true);
+    app.c->suppliers.lfSetZertField("Cloud AG", "iso27001", true);
     EXPECT_EQ(app.c->suppliers.draft->mode, "kurz");
     EXPECT_NE(app.html().find("NIS-2-Residualfragen (8)"), std::string::npos);
     EXPECT_EQ(app.c->suppliers.draft->answers.at("lf_a1"), "ja") << "answers stay in the draft";
@@ -248,6 +248,25 @@ TEST(SupplierTab, ALiveAnswerUpdatesTheLineWithoutRedrawAndCertificationSwitches
     EXPECT_TRUE(lfForceVoll(app.c->state, "Cloud AG"));
     const auto& log = app.c->state.list("auditLog");
     EXPECT_EQ(log.back().at("detail"), "Cloud AG · iso27001: ja");
+}
+
+TEST(SupplierTab, CertificationTextsAreAuditedOncePerMinuteOfTyping) {
+    SupplierApp app(Rows{{"Cloud AG"}});
+    const auto& log = app.c->state.list("auditLog");
+    const auto before = log.size();
+    for (const char* typed : {"Z", "ZE", "ZE-1", "ZE-12"}) {  // one entry per keystroke would flood the log
+        app.c->suppliers.lfSetZertField("Cloud AG", "zertNr", typed);
+        app.t.clock.now += 5000;
+    }
+    EXPECT_EQ(lfGetZert(app.c->state, "Cloud AG").at("zertNr"), "ZE-12");
+    ASSERT_EQ(log.size(), before + 1);
+    EXPECT_EQ(log.back().at("action"), "Zertifizierung geändert");
+    EXPECT_EQ(log.back().at("detail"), "Cloud AG · zertNr aktualisiert");
+    app.t.clock.now += 61000;
+    app.c->suppliers.lfSetZertField("Cloud AG", "zertNr", "ZE-123");
+    EXPECT_EQ(log.size(), before + 2) << "a minute later the next visit is logged again";
+    app.c->suppliers.lfSetZertField("Cloud AG", "andere", "TISAX-Label AL2");
+    EXPECT_EQ(log.size(), before + 3) << "another field is its own entry";
 }
 
 TEST(SupplierTab, FiltersAndRenamedSupplierReturnToTheList) {
@@ -305,7 +324,7 @@ TEST(SupplierPdf, LayoutPerModeWithFieldsMetaAndPageBreaks) {
     EXPECT_GE(L.pages, 5);
     EXPECT_FALSE(byName.count("cert_nr"));
 
-    app.c->suppliers.setZertFlag("Müller & Söhne GmbH", "iso27001", true);
+    app.c->suppliers.lfSetZertField("Müller & Söhne GmbH", "iso27001", true);
     auto kurz = lfLayoutPdf(app.c->state, "Müller & Söhne GmbH", kToday, "2025-12-15");
     ASSERT_TRUE(kurz.layout);
     EXPECT_EQ(kurz.layout->fields.size(), 8u * 2 + 5 + 2);
@@ -322,7 +341,7 @@ TEST(SupplierPdf, TextOutsideWindows1252FailsAndOffersNoFile) {
     const auto r = lfLayoutPdf(app.c->state, "Łódź Logistik 🚚", kToday, "2025-12-15");
     EXPECT_FALSE(r.layout);
     EXPECT_NE(r.error.find("„Ł“"), std::string::npos) << r.error;
-    app.c->suppliers.generatePdf("Łódź Logistik 🚚");
+    app.c->suppliers.lfGeneratePdf("Łódź Logistik 🚚");
     EXPECT_TRUE(app.t.files.downloads.empty());
     EXPECT_EQ(app.t.toast().rfind("PDF-Erzeugung fehlgeschlagen: Das Zeichen „Ł“", 0), 0u) << app.t.toast();
     EXPECT_TRUE(app.t.pdf.layouts.empty());
@@ -362,7 +381,7 @@ TEST(SupplierMail, HostOpensTheDraftOtherwiseTheEmlIsDownloaded) {
             return {true, "null"};
         };
         app.c->suppliers.setEmail("Müller & Söhne GmbH", "  it@mueller.de ");
-        app.c->suppliers.mailOpen("Müller & Söhne GmbH");
+        app.c->suppliers.lfMailOpen("Müller & Söhne GmbH");
         SCOPED_TRACE(app.c->suppliers.lastMessage);
         const auto calls = app.t.host.callsOf("open_attachment_mail");
         ASSERT_EQ(calls.size(), 1u);
