@@ -61,7 +61,8 @@ std::string DataManagement::backupCardHtml() {
               "und danach höchstens alle 10 Minuten den gespeicherten – im eigenen Anwendungsdatenordner, nie im "
               "gemeinsamen Ordner. "
               "Behalten werden die letzten 20 Sicherungen, die jeweils letzte der vergangenen 30 Tage und die jeweils "
-              "letzte der vergangenen 12 Monate.",
+              "letzte der vergangenen 12 Monate. Verschlüsselte Daten bleiben auch in den Sicherungen verschlüsselt; "
+              "wird die Verschlüsselung eingeschaltet, löscht die Desktop-App die bis dahin unverschlüsselten Sicherungen.",
          {{"class", "hint"}});
     h.open("div", {{"id", "backupList"}, {"class", "backup-list"}, {"aria-live", "polite"}}).rawTrusted(backupListHtml()).close();
     h.open("div", {{"class", "input-row"}})

@@ -203,16 +203,45 @@ bool Backups::sameAsNewest(std::string_view data) {
     return r.status == ReadStatus::Ok && r.data == data;
 }
 
-void Backups::beforeFirstSave(const fs::path& dataFile) {
-    if (startKept_) return;
-    startKept_ = true;
-    const FileRead r = readRegularFile(dataFile);
-    if (r.status != ReadStatus::Ok || r.data.empty()) return;
-    std::string error;
-    if (sameAsNewest(r.data) || keepNow(r.data, error)) lastKeptMs_ = clock_();
+bool looksLikeEnvelope(std::string_view text) {
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+    const auto from = text.find_first_not_of(" \t\r\n");
+    return from != std::string_view::npos && text.substr(from).starts_with(R"({"enc")");
+}
+
+void Backups::beforeSave(const fs::path& dataFile, std::string_view data) {
+    const bool encrypting = looksLikeEnvelope(data);
+    if (!startKept_) {
+        startKept_ = true;
+        const FileRead r = readRegularFile(dataFile);
+        if (r.status == ReadStatus::Ok && !r.data.empty()) {
+            filePlain_ = !looksLikeEnvelope(r.data);
+            // Encryption was just switched on: the plain record must not outlive it as a backup.
+            std::string error;
+            if (!(encrypting && *filePlain_) && (sameAsNewest(r.data) || keepNow(r.data, error))) lastKeptMs_ = clock_();
+        }
+    }
+    purgePlain_ = encrypting && filePlain_.value_or(true);
+}
+
+void Backups::deletePlainBackups() {
+    const fs::path dir = folder();
+    for (const auto& f : scan(dir)) {
+        const FileRead r = readRegularFile(dir / pathFromUtf8(f.name));
+        // Only a readable plain record goes; an envelope or an unreadable file stays.
+        if (r.status != ReadStatus::Ok || summariseRecord(r.data).encrypted) continue;
+        std::error_code ec;
+        fs::remove(dir / pathFromUtf8(f.name), ec);
+        summaries_.erase(f.name);
+    }
 }
 
 std::optional<std::string> Backups::afterSave(std::string_view data, bool defer) {
+    if (purgePlain_) {
+        purgePlain_ = false;
+        deletePlainBackups();
+    }
+    filePlain_ = !looksLikeEnvelope(data);
     const std::int64_t now = clock_();
     if (!backupDue(lastKeptMs_, now)) return std::nullopt;
     pending_ = std::string(data);

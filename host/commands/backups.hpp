@@ -49,6 +49,8 @@ struct BackupSummary {
     long rows = 0;           // rows of all registers
 };
 BackupSummary summariseRecord(std::string_view text);
+// An encryption envelope as the page writes it: its first key is "enc".
+bool looksLikeEnvelope(std::string_view text);
 
 class Backups {
 public:
@@ -56,10 +58,11 @@ public:
     Backups(const Environment& env, Clock clock) : env_(env), clock_(std::move(clock)) {}
 
     std::filesystem::path folder() const;
-    // Before the first save of this start overwrites `dataFile`: the file as the start found it
-    // is kept once (unless the newest backup holds the same bytes), and counts as this start's
-    // backup. Later calls do nothing.
-    void beforeFirstSave(const std::filesystem::path& dataFile);
+    // Before `data` replaces `dataFile`. Once per start the file as the start found it is kept
+    // (unless the newest backup holds the same bytes) and counts as this start's backup. When
+    // the record turns from plain text into an encryption envelope, no plain copy may stay on
+    // disk: the plain file found is not kept, and `afterSave` deletes every plain backup.
+    void beforeSave(const std::filesystem::path& dataFile, std::string_view data);
     // After a successful save: keeps `data` when due and applies the retention rule. A failure
     // never fails the save; it is returned (German) and the next save tries again. With
     // `defer`, a due backup is only taken in (copied) and written by `writePending`, so the
@@ -83,8 +86,12 @@ private:
     Clock clock_;
     bool sameAsNewest(std::string_view data);
 
+    void deletePlainBackups();
+
     std::optional<std::int64_t> lastKeptMs_;
     bool startKept_ = false;
+    std::optional<bool> filePlain_;  // what the data file holds, once known
+    bool purgePlain_ = false;        // this save encrypts a plain record
     std::optional<std::string> pending_;
     // Backups never change once written: a summary is read once per name and size.
     std::map<std::string, std::pair<std::uint64_t, BackupSummary>, std::less<>> summaries_;

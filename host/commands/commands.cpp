@@ -223,11 +223,9 @@ std::string localStamp() {
 
 void Commands::remember(const fs::path& file, std::optional<std::string_view> content) {
     FileStamp st;
-    std::error_code ec;
     if (content) {
         st.exists = true;
         st.size = content->size();
-        st.mtime = fs::last_write_time(file, ec);
         st.hash = contentHash(*content);
     }
     seen_[pathToUtf8(file)] = st;
@@ -241,10 +239,8 @@ std::optional<std::string> Commands::keepForeignWrite(const fs::path& folder, co
     std::error_code ec;
     const bool exists = fs::is_regular_file(fs::symlink_status(file, ec));
     if (!exists) return std::string();
-    const auto size = fs::file_size(file, ec);
-    const auto mtime = fs::last_write_time(file, ec);
-    // Same size and time: the file this instance knows, without reading it again.
-    if (last.exists && !ec && size == last.size && mtime == last.mtime) return std::string();
+    // Size and time alone do not tell: a share with coarse time stamps shows a colleague's
+    // same-size write with the old time, so the content decides.
     FileRead cur = readRegularFile(file);
     if (cur.status != ReadStatus::Ok) return std::string();
     if (last.exists && contentHash(cur.data) == last.hash && cur.data.size() == last.size) return std::string();
@@ -299,7 +295,7 @@ Reply Commands::saveDb(const Args& a) {
     }
     fs::path temp = target;
     temp.replace_extension(".json.tmp");
-    backups_.beforeFirstSave(target);  // the state this start found, kept once
+    backups_.beforeSave(target, *data);  // the state this start found, kept once
     if (!replaceFileDurably(target, temp, *data, error)) return Reply::fail(error);
     backups_.afterSave(*data, deferBackups_);  // a failed backup is tried again at the next save; the save stands
     if (isSharedFolderArg(a)) remember(target, std::string_view(*data));

@@ -124,11 +124,10 @@ public:
     std::optional<std::filesystem::path> resolveDataFolder(const Args& a, std::string& error) const;
 
     // What this instance last read or wrote of a shared data file: a foreign write shows as a
-    // different stamp before save_db replaces the file.
+    // different size or content hash before save_db replaces the file.
     struct FileStamp {
         bool exists = false;
         std::uintmax_t size = 0;
-        std::filesystem::file_time_type mtime{};
         std::uint64_t hash = 0;
     };
 

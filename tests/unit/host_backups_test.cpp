@@ -229,6 +229,35 @@ TEST_F(HostBackups, EachStartKeepsTheFileItFoundBeforeItsFirstSave) {
     EXPECT_EQ(names().size(), 2u);
 }
 
+TEST_F(HostBackups, SwitchingEncryptionOnLeavesNoPlainCopyBehind) {
+    const fs::path dir = root / "xdg" / MERIDAL_APP_ID;
+    fs::create_directories(dir);
+    const std::string plain = R"({"assessments":{"A":{"status":"Erfüllt"}}})";
+    const std::string envelope = R"({"enc":"vds-aes-gcm-1","iter":210000,"salt":"AA==","iv":"BB==","ct":"CCCC"})";
+    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+    write(dir / "vds10100-data.json", plain);
+    fs::create_directories(folder());
+    write(folder() / "vds10100-data.20261201-080000.json", plain);                   // plain: goes
+    write(folder() / "vds10100-data.20261202-080000.json", envelope);                // an envelope stays
+    write(folder() / "vds10100-data.20261203-080000.json", "{\"abgeschnitten\":");  // unreadable stays
+
+    // The first save of this start already encrypts: the plain file found is not kept.
+    ASSERT_TRUE(cmd.saveDb({{"data", envelope}}).ok);
+    EXPECT_EQ(names(), (std::vector<std::string>{"vds10100-data.20261202-080000.json",
+                                                 "vds10100-data.20261203-080000.json",
+                                                 "vds10100-data.20261217-090000.json"}));
+    EXPECT_EQ(slurp(folder() / "vds10100-data.20261217-090000.json"), envelope);
+
+    // Switched off and on again within one start: the plain backups of the meantime go too.
+    now += 20 * kMin;
+    ASSERT_TRUE(cmd.saveDb({{"data", plain}}).ok);
+    EXPECT_EQ(names().size(), 4u);
+    now += 20 * kMin;
+    ASSERT_TRUE(cmd.saveDb({{"data", envelope}}).ok);
+    for (const auto& n : names()) EXPECT_NE(slurp(folder() / n), plain) << n;
+    EXPECT_EQ(names().size(), 4u);
+}
+
 TEST_F(HostBackups, TheWindowWritesADueBackupAfterTheSaveHasAnswered) {
     cmd.setDeferredBackups(true);
     ASSERT_TRUE(cmd.saveDb({{"data", "{\"a\":1}"}}).ok);

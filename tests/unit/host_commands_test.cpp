@@ -588,10 +588,11 @@ TEST_F(HostCommands, AColleaguesWriteIsKeptBeforeASharedFileIsReplaced) {
     ASSERT_TRUE(cmd.saveDb({{"dir", shared.string()}, {"data", "{\"stand\":\"eigen 2\"}"}, {"client", "me"}}).ok);
     EXPECT_TRUE(conflictCopies(shared).empty());
 
-    // A colleague writes between two of our saves (same size, so only the content tells).
+    // A colleague writes between two of our saves: same size, and a share with coarse time
+    // stamps shows our own write's time, so only the content tells.
+    const auto ours = fs::last_write_time(shared / kDataFileName);
     std::ofstream(shared / kDataFileName, std::ios::binary | std::ios::trunc) << "{\"stand\":\"fremd 2\"}";
-    // Another machine's clock: the write never lands in the same timestamp tick as ours.
-    fs::last_write_time(shared / kDataFileName, fs::last_write_time(shared / kDataFileName) + std::chrono::seconds(3));
+    fs::last_write_time(shared / kDataFileName, ours);
     std::ofstream(shared / kLockFileName, std::ios::binary)
         << R"({"owner":"Erika Müller","clientId":"other","since":1,"beat":2})";
     r = cmd.saveDb({{"dir", shared.string()}, {"data", "{\"stand\":\"eigen 3\"}"}, {"client", "me"}});
