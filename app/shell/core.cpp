@@ -36,6 +36,8 @@ Core::Core(Ports p)
     frame.addMenuAction("updatecheck", [this] {
         frame.switchTab("hilfe");
         updates.checkForUpdate();
+        // The update box is far down the help page: bring its status into view once laid out.
+        ports.timers.start("updScroll", 90, [this] { ports.dom.scrollIntoView("#updStatus", ScrollAlign::Center, false); });
     });
     frame.addMenuAction("feedback", [this] { feedback.frOpen(); });
     frame.addModal([this] { return feedback.isOpen(); }, [this] { feedback.frClose(); });
@@ -63,6 +65,8 @@ Core::Core(Ports p)
     };
     for (const auto& card : REPORTING_CARDS())
         schulung.reports[std::string(card.key)] = [this, key = std::string(card.key)] { reports.buildReportByAction(key); };
+    // The supplier audit report needs a chosen supplier, so its training jump opens the supplier tab.
+    schulung.reports["lieferanten"] = [this] { frame.switchTab("lieferanten"); };
     registerRoutes();
 }
 
@@ -88,7 +92,7 @@ void Core::boot() {
 void Core::init(std::optional<std::string> unlocked) {
     persist.loadFromStorage(std::move(unlocked));
     frame.renderAll();
-    frame.updateOrgLine();
+    frame.updateHdrMandant();
     persist.updateHdrSaveStatus(SaveMode::Saved, std::nullopt);
     undo.updateUndoUI();
     frame.switchTab("uebersicht");
@@ -115,7 +119,7 @@ void Core::init(std::optional<std::string> unlocked) {
 
 void Core::refreshAfterStateChange() {
     frame.renderAll();
-    frame.updateOrgLine();
+    frame.updateHdrMandant();
     undo.updateUndoUI();
 }
 

@@ -54,16 +54,18 @@ std::vector<SchulungModul> build() {
            report("soa", "→ Anwendbarkeitserklärung (SoA)"), {}},
           {"Umsetzungsstand der Anforderungen je Kapitel mit den offenen Punkten und ihrem Zieltermin",
            "ISB", "quartalsweise", tab("anforderungen", "→ Anforderungen"), {}},
-          {"Unterzeichneter Beschluss der Geschäftsführung zur Billigung der Risikomanagementmaßnahmen (§ 38 Abs. 1 BSIG)",
+          {"Unterzeichneter Beschluss der Geschäftsführung zur Billigung der Risikomanagementmaßnahmen (Art. 20 Abs. 1 "
+           "NIS-2; Umsetzung und Überwachung nach § 38 Abs. 1 BSIG)",
            "Geschäftsführung selbst", "einmalig; erneut bei wesentlicher Änderung der Maßnahmen",
            doc("Beschluss_GF-Billigung-NIS2-Massnahmen.md", "→ GF-Billigungs-Beschluss"), {}}}},
 
         {"02", "Haftung & Reporting",
          "Nicht-delegierbare GF-Pflichten, regelmäßiges Reporting, BSI-Ansprechpartner und 24h-Meldevorlage.",
          "Die Geschäftsführung kann Aufgaben übertragen, aber nicht die Verantwortung: Sie billigt, überwacht und haftet.",
-         {{{"Billigen und überwachen",
-            "§ 38 Abs. 1 BSIG verpflichtet die Geschäftsleitung, die Risikomanagementmaßnahmen zu billigen und ihre Umsetzung "
-            "zu überwachen. Der ISB bereitet vor und berichtet – die Pflicht selbst bleibt bei der Leitung."},
+         {{{"Umsetzen, billigen, überwachen",
+            "§ 38 Abs. 1 BSIG verpflichtet die Geschäftsleitung, die Risikomanagementmaßnahmen nach § 30 BSIG umzusetzen und "
+            "ihre Umsetzung zu überwachen; die Billigung der Maßnahmen verlangt Art. 20 Abs. 1 NIS-2. Der ISB bereitet vor "
+            "und berichtet – die Pflicht selbst bleibt bei der Leitung."},
            {"Persönliche Haftung",
             "Verletzt die Geschäftsleitung diese Pflichten schuldhaft, haftet sie der Einrichtung für den Schaden nach den "
             "Regeln des Gesellschaftsrechts (§ 38 Abs. 2 BSIG). Eine Übertragung auf Dritte entlastet nicht."},

@@ -42,7 +42,7 @@ const NormControlRow ISO27001_CONTROLS[] = {
     {"A.5.2", "Rollen & Verantwortlichkeiten",
      "Rollen und Verantwortlichkeiten für Informationssicherheit festlegen, zuweisen und bekannt machen."},
     {"A.5.3", "Aufgabentrennung",
-     "Kritische Aufgaben auf mehrere Personen verteilen (Vier-Augen-Prinzip)."},
+     "Unvereinbare Aufgaben und Befugnisse auf verschiedene Personen verteilen (Vier-Augen-Prinzip)."},
     {"A.5.4", "Verantwortung der Leitung",
      "Die Leitung verlangt von allen Beschäftigten die Einhaltung der Sicherheitsvorgaben."},
     {"A.5.5", "Kontakt mit Behörden",

@@ -191,7 +191,7 @@ TEST(NormMappings, TablesHoldTheirFigures) {
         EXPECT_FALSE(t.title.empty()) << id;
         EXPECT_TRUE(seen.count(id)) << id;
         const auto words = std::count(t.desc.begin(), t.desc.end(), ' ') + 1;
-        EXPECT_TRUE(words >= 7 && words <= 16) << id << " " << t.desc;
+        EXPECT_TRUE(words >= 8 && words <= 16) << id << " " << t.desc;
         descs.insert(t.desc);
     }
     EXPECT_EQ(descs.size(), 93u);

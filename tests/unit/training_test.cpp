@@ -136,11 +136,12 @@ TEST_F(TrainingTab, JumpsShowOnlyForValidLinksAndTheSupplierReportOpensTheTab) {
     // The reports register their builders: report links show a button, like the others.
     EXPECT_NE(html().find("data-sjump=\"02.0\""), std::string::npos);
     EXPECT_NE(html().find("data-sjump=\"02.2\""), std::string::npos);
-    bool started = false;
-    c->schulung.reports["lieferanten"] = [&] { started = true; };
+    // The supplier report's jump is there in the real app, and it only opens the supplier tab.
     c->frame.renderView("schulung");
+    ASSERT_NE(html().find("data-sjump=\"10.3\""), std::string::npos);
+    const int printed = t.printer.prints;
     t.event("click", {node("button", {{"sjump", "10.3"}})});
-    EXPECT_FALSE(started);
+    EXPECT_EQ(t.printer.prints, printed) << "no report is started";
     EXPECT_EQ(c->frame.currentView(), "lieferanten");
 
     t.event("click", {node("button", {{"tab", "schulung"}})});

@@ -148,6 +148,12 @@ TEST(UpdateCheck, MenuEntryShowsTheHelpViewAndChecks) {
     r.t.event("click", {node("button", {{"menu", "updatecheck"}})});
     EXPECT_EQ(r.t.core->frame.currentView(), "hilfe");
     EXPECT_EQ(r.requests(), 1u);
+    r.t.dom.scrolls.clear();
+    r.t.timers.advance(89);
+    EXPECT_TRUE(r.t.dom.scrolls.empty());
+    r.t.timers.advance(1);
+    ASSERT_EQ(r.t.dom.scrolls.size(), 1u);
+    EXPECT_EQ(r.t.dom.scrolls[0].selector, "#updStatus");
 }
 
 }  // namespace
