@@ -24,6 +24,8 @@ std::string cssQuoted(const std::string& v) {
     return out;
 }
 
+constexpr int kBiaRowH = 64;  // CSS px, two lines of controls
+
 struct Dim {
     const char* key;
     const char* label;
@@ -94,6 +96,7 @@ std::string BiaView::render() {
     auto& s = core_.state;
     const auto list = biaProcessList(s);
     const auto f = biaFigures(s, list);  // also creates the records of listed processes
+    drawn_ = list;
     Html h;
     h.open("div", {{"class", "bia-view"}});
     h.open("div", {{"class", "bia-head"}})
@@ -150,10 +153,9 @@ std::string BiaView::render() {
         h.close();
     }
     h.close().close();
-    const auto options = biaResourceOptions(s);
     h.open("div", {{"class", "bia-scroll"}});
-    h.open("table", {{"class", "bia-table"}});
-    h.open("thead").open("tr");
+    h.open("div", {{"class", "bia-grid"}, {"role", "table"}, {"aria-label", "BIA je Prozess"}});
+    h.open("div", {{"class", "bia-thead"}, {"role", "rowgroup"}}).open("div", {{"class", "bia-gridrow bia-hrow"}, {"role", "row"}});
     const std::pair<const char*, const char*> heads[] = {
         {"Prozess", "Prozess-ID und Bezeichnung aus dem Prozessverzeichnis R5"},
         {"Einstufung", "Einstufung aus R5 (zentral / hohes Schadenpotenzial)"},
@@ -165,11 +167,12 @@ std::string BiaView::render() {
         {"Rang", "Manueller Wiederanlauf-Rang (optional)"},
         {"Verantwortlich", "Prozessverantwortlicher (aus R5)"},
         {"Nächste Prüfung", "Nächster BIA-Prüftermin (TT.MM.JJJJ)"}};
-    for (const auto& [t, tip] : heads) h.el("th", t, {{"title", tip}});
+    for (const auto& [t, tip] : heads) h.el("div", t, {{"class", "bia-th"}, {"role", "columnheader"}, {"title", tip}});
     h.close().close();
-    h.open("tbody");
-    for (const auto& p : list) h.rawTrusted(rowHtml(p, options));
-    h.close().close().close();
+    // The rows arrive as a windowed list once the markup is in the document (showRows).
+    // Each row holds eleven controls: only three rows beyond the viewport on either side.
+    h.el("div", "", {{"id", "biarows"}, {"class", "bia-tbody wl"}, {"role", "rowgroup"}, {"data-wl-overscan", "3"}});
+    h.close().close();
     h.open("div", {{"class", "bia-foot"}});
     addBtn();
     h.el("span", "Rot markierte Zeilen sind unvollständig (RTO/RPO oder Ressourcen fehlen).", {{"class", "hint"}});
@@ -178,17 +181,29 @@ std::string BiaView::render() {
     return h.str();
 }
 
-std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGroup>& options) {
+// Every row is one height (kBiaRowH): two lines of controls, longer texts cut with their full
+// text as tooltip, and the resource chips on one line that opens over the rows below while the
+// cell holds the focus. Only the rows near the viewport are in the document.
+void BiaView::showRows() {
+    if (drawn_.empty()) return;
+    const bool full = !biaResourceOptions(core_.state).empty();
+    std::vector<std::string> rows;
+    rows.reserve(drawn_.size());
+    for (const auto& p : drawn_) rows.push_back(rowHtml(p, full));
+    core_.ports.dom.setRows("biarows", kBiaRowH, rows);
+}
+
+std::string BiaView::rowHtml(const BiaProcess& p, bool full) {
     Html h;
-    h.open("tr", {{"data-biaproc", p.id}, {"class", rowClass(p)}}).rawTrusted(rowCells(p, options)).close();
+    h.open("div", {{"class", rowClass(p)}, {"role", "row"}, {"data-biaproc", p.id}}).rawTrusted(rowCells(p, full)).close();
     return h.str();
 }
 
 std::string BiaView::rowClass(const BiaProcess& p) {
-    return biaIncomplete(ensureBia(core_.state, p.id), p) ? "bia-row bia-gap" : "bia-row";
+    return biaIncomplete(ensureBia(core_.state, p.id), p) ? "bia-row bia-gridrow bia-gap" : "bia-row bia-gridrow";
 }
 
-std::string BiaView::rowCells(const BiaProcess& p, const std::vector<BiaOptionGroup>& options) {
+std::string BiaView::rowCells(const BiaProcess& p, bool full) {
     auto& rec = ensureBia(core_.state, p.id);
     const auto& imp = rec.at("impact").get_object();
     Html h;
@@ -196,7 +211,12 @@ std::string BiaView::rowCells(const BiaProcess& p, const std::vector<BiaOptionGr
         h.leaf("input", {{"type", "text"}, {"class", cls}, {"data-biafield", name}, {"value", value}, {"placeholder", placeholder},
                          {"aria-label", std::string(placeholder) + " " + p.id}});
     };
-    h.open("td", {{"class", "bia-proc"}});
+    const auto cell = [&](const char* cls) { h.open("div", {{"class", cls}, {"role", "cell"}}); };
+    const auto cut = [&](const std::string& t, const char* cls) {
+        if (t.empty()) h.el("span", "—", {{"class", cls}});
+        else h.el("span", t, {{"class", cls}, {"title", t}});
+    };
+    cell("bia-td bia-proc");
     if (p.manuell) {
         field("name", textOf(findKey(rec, "name")), "Prozessbezeichnung", "bia-in bia-name");
         h.open("div", {{"class", "bia-procline"}})
@@ -205,22 +225,27 @@ std::string BiaView::rowCells(const BiaProcess& p, const std::vector<BiaOptionGr
             .close();
     } else {
         h.el("button", p.id, {{"type", "button"}, {"class", "linklike bia-id"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}});
-        h.el("div", p.name, {{"class", "bia-pname"}});
+        if (!p.name.empty()) h.el("div", p.name, {{"class", "bia-pname bia-cut"}, {"title", p.name}});
     }
     h.close();
-    h.open("td");
+    cell("bia-td");
     if (p.einstufung.empty()) h.text("—");
     else
         h.el("span", p.einstufung,
-             {{"class", biaIsZentral(p.einstufung) ? "bia-badge bia-zentral" : biaIsHoch(p.einstufung) ? "bia-badge bia-hoch" : "bia-badge"}});
+             {{"class", biaIsZentral(p.einstufung) ? "bia-badge bia-zentral" : biaIsHoch(p.einstufung) ? "bia-badge bia-hoch" : "bia-badge"},
+              {"title", p.einstufung}});
     h.close();
-    h.el("td", p.mta.empty() ? "—" : p.mta);
-    h.open("td");
+    cell("bia-td");
+    cut(p.mta, "bia-clamp");
+    h.close();
+    cell("bia-td");
     field("rto", textOf(findKey(rec, "rto")), "z. B. 4 h", "bia-in bia-short");
-    h.close().open("td");
+    h.close();
+    cell("bia-td");
     field("rpo", textOf(findKey(rec, "rpo")), "z. B. 24 h", "bia-in bia-short");
     h.close();
-    h.open("td").open("div", {{"class", "bia-impact-grid"}});
+    cell("bia-td");
+    h.open("div", {{"class", "bia-impact-grid"}});
     for (const auto& d : kDims) {
         const std::string v = textOf(findKey(imp, d.key));
         h.open("label", {{"class", "bia-dim"}, {"title", d.tip}}).el("span", d.label);
@@ -231,62 +256,87 @@ std::string BiaView::rowCells(const BiaProcess& p, const std::vector<BiaOptionGr
             .close();
     }
     h.close().close();
-    h.open("td", {{"class", "bia-res"}});
+    cell("bia-td bia-res");
+    h.open("div", {{"class", "bia-resbox"}});
     const auto res = biaResources(rec);
+    h.open("div", {{"class", "bia-resline"}});
     h.open("div", {{"class", "bia-chips"}});
     if (res.empty()) h.text("—");
     for (std::size_t i = 0; i < res.size(); ++i) {
         const auto& r = res[i];
+        const std::string label = biaResourceLabel(r);
         h.open("span", {{"class", "bia-chip"}});
         if (r.reg) {
             h.open("button", {{"type", "button"}, {"class", "bia-chip-main"}, {"data-regjump", std::to_string(r.reg)},
                               {"title", "In Register R" + std::to_string(r.reg) + " anzeigen"}})
                 .el("span", "R" + std::to_string(r.reg), {{"class", "bia-chip-tag"}})
-                .text(" " + biaResourceLabel(r))
+                .text(" " + label)
                 .close();
         } else {
-            h.el("span", biaResourceLabel(r), {{"class", "bia-chip-main"}, {"title", "Aus R5 übernommener Freitext-Eintrag"}});
+            h.el("span", label, {{"class", "bia-chip-main"}, {"title", "Aus R5 übernommener Freitext-Eintrag"}});
         }
         h.el("button", "×", {{"type", "button"}, {"class", "bia-chip-del"}, {"data-biaresdel", std::to_string(i)}, {"title", "Verknüpfung entfernen"}});
         h.close();
     }
     h.close();
+    // More chips than one line holds: the count opens the cell (it takes the focus).
+    if (res.size() > 1) {
+        const std::string n = std::to_string(res.size());
+        h.el("button", n + " ▾", {{"type", "button"}, {"class", "bia-more"}, {"title", "Alle " + n + " verknüpften Ressourcen anzeigen"},
+                                  {"aria-label", "Alle " + n + " verknüpften Ressourcen anzeigen"}});
+    }
+    h.close();
+    h.open("div", {{"class", "bia-resline"}});
     // The resources arrive when the selector takes the focus (fillResourceOptions).
-    h.open("select", {{"class", options.empty() ? "bia-add" : "bia-add bia-add-full"}, {"data-biaresadd", "1"},
-                      {"aria-label", "Ressource verknüpfen"}})
+    h.open("select", {{"class", full ? "bia-add bia-add-full" : "bia-add"}, {"data-biaresadd", "1"}, {"aria-label", "Ressource verknüpfen"}})
         .el("option", "+ Ressource verknüpfen …", {{"value", ""}})
         .close();
     if (!p.depText.empty())
         h.el("button", "aus R5 (Prozesse) übernehmen",
              {{"type", "button"}, {"class", "btn btn-small"}, {"data-biaimport", "1"},
               {"title", "Freitext aus R5-Spalte „Abhängige IT-Ressourcen“ als lose Chips übernehmen"}});
-    h.close();
-    h.open("td");
+    h.close().close().close();
+    cell("bia-td");
     field("prio", textOf(findKey(rec, "prio")), "#", "bia-in bia-rank-in");
-    h.close().open("td");
+    h.close();
+    cell("bia-td");
     if (p.manuell) field("verantwortlich", textOf(findKey(rec, "verantwortlich")), "Verantwortlich", "bia-in");
-    else h.text(p.verantwortlich.empty() ? "—" : p.verantwortlich);
-    h.close().open("td");
+    else cut(p.verantwortlich, "bia-clamp");
+    h.close();
+    cell("bia-td");
     field("review", textOf(findKey(rec, "review")), "TT.MM.JJJJ", "bia-in bia-date");
     h.close();
     return h.str();
 }
 
-// A changed resource list touches only its row, its gap mark and the figures: the other 199 rows
-// and their controls keep their style and layout.
-void BiaView::patchRow(const std::string& procId) {
+// The list keeps the markup of a row for when it is mounted again; `mounted` also patches the row
+// in the document (a changed resource list), while a typed value is already there.
+bool BiaView::keepRow(const std::string& procId, bool mounted) {
     auto& s = core_.state;
     const auto list = biaProcessList(s);
     const auto p = std::find_if(list.begin(), list.end(), [&](const BiaProcess& x) { return x.id == procId; });
-    if (p == list.end()) return redraw();
+    const auto d = std::find_if(drawn_.begin(), drawn_.end(), [&](const BiaProcess& x) { return x.id == procId; });
+    if (p == list.end() || d == drawn_.end() || p - list.begin() != d - drawn_.begin()) return false;
+    *d = *p;
+    const bool full = !biaResourceOptions(s).empty();
     auto& dom = core_.ports.dom;
-    const std::string row = "tr[data-biaproc=\"" + cssQuoted(procId) + "\"]";
-    dom.setInnerHtml(row, rowCells(*p, biaResourceOptions(s)));
-    dom.setAttr(row, "class", rowClass(*p));
-    const auto f = biaFigures(s, list);
+    dom.setRow("biarows", std::size_t(d - drawn_.begin()), rowHtml(*p, full));
+    if (mounted) {
+        const std::string row = "[data-biaproc=\"" + cssQuoted(procId) + "\"]";
+        dom.setInnerHtml(row, rowCells(*p, full));
+        dom.setAttr(row, "class", rowClass(*p));
+    }
+    return true;
+}
+
+// A changed resource list touches only its row, its gap mark and the figures: the other rows
+// and their controls keep their style and layout.
+void BiaView::patchRow(const std::string& procId) {
+    if (!keepRow(procId, true)) return redraw();
+    const auto f = biaFigures(core_.state, biaProcessList(core_.state));
     const int figs[] = {f.gesamt, f.zentral, f.hoch, f.rtoRpo, f.mitRessourcen};
     for (std::size_t i = 0; i < std::size(figs); ++i)
-        dom.setText("[data-biakpi=\"" + std::to_string(i) + "\"]", std::to_string(figs[i]));
+        core_.ports.dom.setText("[data-biakpi=\"" + std::to_string(i) + "\"]", std::to_string(figs[i]));
 }
 
 std::string biaResourceOptionsHtml(const std::vector<BiaOptionGroup>& options) {
@@ -320,6 +370,8 @@ void BiaView::setField(const std::string& procId, const std::string& field, cons
     if (std::none_of(std::begin(kFields), std::end(kFields), [&](const char* f) { return field == f; })) return;
     ensureBia(core_.state, procId)[field] = value;
     core_.persist.debounceSave();
+    // The field shows the value already; the list keeps it for when the row comes back into view.
+    keepRow(procId, false);
 }
 
 void BiaView::setImpact(const std::string& procId, const std::string& dim, const std::string& value) {
@@ -333,6 +385,7 @@ void BiaView::setImpact(const std::string& procId, const std::string& dim, const
     const std::string sel = "[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]";
     core_.ports.dom.setAttr(sel, "class", v.empty() ? "bia-sel" : "bia-sel bia-" + v);
     if (!known) core_.ports.dom.setInnerHtml(sel, impactOptionsHtml(v, false));
+    keepRow(procId, false);
 }
 
 void BiaView::addResource(const std::string& procId, const std::string& optionJson) {
