@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bia/view_parts.hpp"
 #include "registers/rows.hpp"
 #include "shell/core.hpp"
 #include "shell/csv.hpp"
@@ -13,28 +14,6 @@ namespace meridal {
 namespace {
 
 const std::string* procOf(const Event& e) { return e.data("biaproc"); }
-
-// A value inside a double-quoted CSS attribute selector.
-std::string cssQuoted(const std::string& v) {
-    std::string out;
-    for (char c : v) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-constexpr int kBiaRowH = 64;  // CSS px, two lines of controls
-
-struct Dim {
-    const char* key;
-    const char* label;
-    const char* tip;
-};
-constexpr Dim kDims[] = {{"finanz", "F", "Finanzieller Schaden"},
-                         {"recht", "R", "Rechtlicher/vertraglicher Schaden"},
-                         {"reputation", "Rep", "Reputationsschaden"},
-                         {"betrieb", "B", "Betriebs-/Leistungsschaden"}};
 
 std::size_t colWith(const RegisterDef& reg, std::initializer_list<std::string_view> words, std::size_t fallback) {
     for (std::size_t i = 0; i < reg.spalten.size(); ++i) {
@@ -55,8 +34,29 @@ json::object resourceJson(const BiaResource& r) {
     return o;
 }
 
+}  // namespace
+
+// A value inside a double-quoted CSS attribute selector.
+std::string biaCssQuoted(const std::string& v) {
+    std::string out;
+    for (char c : v) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+const BiaDim kBiaDims[4] = {{"finanz", "F", "Finanzieller Schaden"},
+                            {"recht", "R", "Rechtlicher/vertraglicher Schaden"},
+                            {"reputation", "Rep", "Reputationsschaden"},
+                            {"betrieb", "B", "Betriebs-/Leistungsschaden"}};
+
+bool biaIsDim(const std::string& key) {
+    return std::any_of(std::begin(kBiaDims), std::end(kBiaDims), [&](const BiaDim& d) { return key == d.key; });
+}
+
 // The levels of an impact selector, `v` chosen; a stored value outside them shows as "–".
-std::string impactOptionsHtml(const std::string& v, bool selectedOnly) {
+std::string biaImpactOptionsHtml(const std::string& v, bool selectedOnly) {
     static const char* const kLevels[] = {"", "niedrig", "mittel", "hoch"};
     const bool known = std::any_of(std::begin(kLevels), std::end(kLevels), [&](const char* o) { return v == o; });
     Html h;
@@ -67,8 +67,6 @@ std::string impactOptionsHtml(const std::string& v, bool selectedOnly) {
     }
     return h.str();
 }
-
-}  // namespace
 
 std::vector<BiaOptionGroup> biaResourceOptions(State& s) {
     std::vector<BiaOptionGroup> out;
@@ -181,164 +179,6 @@ std::string BiaView::render() {
     return h.str();
 }
 
-// Every row is one height (kBiaRowH): two lines of controls, longer texts cut with their full
-// text as tooltip, and the resource chips on one line that opens over the rows below while the
-// cell holds the focus. Only the rows near the viewport are in the document.
-void BiaView::showRows() {
-    if (drawn_.empty()) return;
-    const bool full = !biaResourceOptions(core_.state).empty();
-    std::vector<std::string> rows;
-    rows.reserve(drawn_.size());
-    for (const auto& p : drawn_) rows.push_back(rowHtml(p, full));
-    core_.ports.dom.setRows("biarows", kBiaRowH, rows);
-}
-
-std::string BiaView::rowHtml(const BiaProcess& p, bool full) {
-    Html h;
-    h.open("div", {{"class", rowClass(p)}, {"role", "row"}, {"data-biaproc", p.id}}).rawTrusted(rowCells(p, full)).close();
-    return h.str();
-}
-
-std::string BiaView::rowClass(const BiaProcess& p) {
-    return biaIncomplete(ensureBia(core_.state, p.id), p) ? "bia-row bia-gridrow bia-gap" : "bia-row bia-gridrow";
-}
-
-std::string BiaView::rowCells(const BiaProcess& p, bool full) {
-    auto& rec = ensureBia(core_.state, p.id);
-    const auto& imp = rec.at("impact").get_object();
-    Html h;
-    const auto field = [&](const char* name, const std::string& value, const char* placeholder, const char* cls) {
-        h.leaf("input", {{"type", "text"}, {"class", cls}, {"data-biafield", name}, {"value", value}, {"placeholder", placeholder},
-                         {"aria-label", std::string(placeholder) + " " + p.id}});
-    };
-    const auto cell = [&](const char* cls) { h.open("div", {{"class", cls}, {"role", "cell"}}); };
-    const auto cut = [&](const std::string& t, const char* cls) {
-        if (t.empty()) h.el("span", "—", {{"class", cls}});
-        else h.el("span", t, {{"class", cls}, {"title", t}});
-    };
-    cell("bia-td bia-proc");
-    if (p.manuell) {
-        field("name", textOf(findKey(rec, "name")), "Prozessbezeichnung", "bia-in bia-name");
-        h.open("div", {{"class", "bia-procline"}})
-            .el("button", p.id, {{"type", "button"}, {"class", "linklike"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}})
-            .el("span", "manuell", {{"class", "bia-badge bia-manuell"}})
-            .close();
-    } else {
-        h.el("button", p.id, {{"type", "button"}, {"class", "linklike bia-id"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}});
-        if (!p.name.empty()) h.el("div", p.name, {{"class", "bia-pname bia-cut"}, {"title", p.name}});
-    }
-    h.close();
-    cell("bia-td");
-    if (p.einstufung.empty()) h.text("—");
-    else
-        h.el("span", p.einstufung,
-             {{"class", biaIsZentral(p.einstufung) ? "bia-badge bia-zentral" : biaIsHoch(p.einstufung) ? "bia-badge bia-hoch" : "bia-badge"},
-              {"title", p.einstufung}});
-    h.close();
-    cell("bia-td");
-    cut(p.mta, "bia-clamp");
-    h.close();
-    cell("bia-td");
-    field("rto", textOf(findKey(rec, "rto")), "z. B. 4 h", "bia-in bia-short");
-    h.close();
-    cell("bia-td");
-    field("rpo", textOf(findKey(rec, "rpo")), "z. B. 24 h", "bia-in bia-short");
-    h.close();
-    cell("bia-td");
-    h.open("div", {{"class", "bia-impact-grid"}});
-    for (const auto& d : kDims) {
-        const std::string v = textOf(findKey(imp, d.key));
-        h.open("label", {{"class", "bia-dim"}, {"title", d.tip}}).el("span", d.label);
-        // Only the chosen level until the selector takes the focus (fillImpactOptions).
-        h.open("select", {{"data-biaimpact", d.key}, {"class", v.empty() ? "bia-sel" : "bia-sel bia-" + v}, {"aria-label", d.tip}})
-            .rawTrusted(impactOptionsHtml(v, true))
-            .close()
-            .close();
-    }
-    h.close().close();
-    cell("bia-td bia-res");
-    h.open("div", {{"class", "bia-resbox"}});
-    const auto res = biaResources(rec);
-    h.open("div", {{"class", "bia-resline"}});
-    h.open("div", {{"class", "bia-chips"}});
-    if (res.empty()) h.text("—");
-    for (std::size_t i = 0; i < res.size(); ++i) {
-        const auto& r = res[i];
-        const std::string label = biaResourceLabel(r);
-        h.open("span", {{"class", "bia-chip"}});
-        if (r.reg) {
-            h.open("button", {{"type", "button"}, {"class", "bia-chip-main"}, {"data-regjump", std::to_string(r.reg)},
-                              {"title", "In Register R" + std::to_string(r.reg) + " anzeigen"}})
-                .el("span", "R" + std::to_string(r.reg), {{"class", "bia-chip-tag"}})
-                .text(" " + label)
-                .close();
-        } else {
-            h.el("span", label, {{"class", "bia-chip-main"}, {"title", "Aus R5 übernommener Freitext-Eintrag"}});
-        }
-        h.el("button", "×", {{"type", "button"}, {"class", "bia-chip-del"}, {"data-biaresdel", std::to_string(i)}, {"title", "Verknüpfung entfernen"}});
-        h.close();
-    }
-    h.close();
-    // More chips than one line holds: the count opens the cell (it takes the focus).
-    if (res.size() > 1) {
-        const std::string n = std::to_string(res.size());
-        h.el("button", n + " ▾", {{"type", "button"}, {"class", "bia-more"}, {"title", "Alle " + n + " verknüpften Ressourcen anzeigen"},
-                                  {"aria-label", "Alle " + n + " verknüpften Ressourcen anzeigen"}});
-    }
-    h.close();
-    h.open("div", {{"class", "bia-resline"}});
-    // The resources arrive when the selector takes the focus (fillResourceOptions).
-    h.open("select", {{"class", full ? "bia-add bia-add-full" : "bia-add"}, {"data-biaresadd", "1"}, {"aria-label", "Ressource verknüpfen"}})
-        .el("option", "+ Ressource verknüpfen …", {{"value", ""}})
-        .close();
-    if (!p.depText.empty())
-        h.el("button", "aus R5 (Prozesse) übernehmen",
-             {{"type", "button"}, {"class", "btn btn-small"}, {"data-biaimport", "1"},
-              {"title", "Freitext aus R5-Spalte „Abhängige IT-Ressourcen“ als lose Chips übernehmen"}});
-    h.close().close().close();
-    cell("bia-td");
-    field("prio", textOf(findKey(rec, "prio")), "#", "bia-in bia-rank-in");
-    h.close();
-    cell("bia-td");
-    if (p.manuell) field("verantwortlich", textOf(findKey(rec, "verantwortlich")), "Verantwortlich", "bia-in");
-    else cut(p.verantwortlich, "bia-clamp");
-    h.close();
-    cell("bia-td");
-    field("review", textOf(findKey(rec, "review")), "TT.MM.JJJJ", "bia-in bia-date");
-    h.close();
-    return h.str();
-}
-
-// The list keeps the markup of a row for when it is mounted again; `mounted` also patches the row
-// in the document (a changed resource list), while a typed value is already there.
-bool BiaView::keepRow(const std::string& procId, bool mounted) {
-    auto& s = core_.state;
-    const auto list = biaProcessList(s);
-    const auto p = std::find_if(list.begin(), list.end(), [&](const BiaProcess& x) { return x.id == procId; });
-    const auto d = std::find_if(drawn_.begin(), drawn_.end(), [&](const BiaProcess& x) { return x.id == procId; });
-    if (p == list.end() || d == drawn_.end() || p - list.begin() != d - drawn_.begin()) return false;
-    *d = *p;
-    const bool full = !biaResourceOptions(s).empty();
-    auto& dom = core_.ports.dom;
-    dom.setRow("biarows", std::size_t(d - drawn_.begin()), rowHtml(*p, full));
-    if (mounted) {
-        const std::string row = "[data-biaproc=\"" + cssQuoted(procId) + "\"]";
-        dom.setInnerHtml(row, rowCells(*p, full));
-        dom.setAttr(row, "class", rowClass(*p));
-    }
-    return true;
-}
-
-// A changed resource list touches only its row, its gap mark and the figures: the other rows
-// and their controls keep their style and layout.
-void BiaView::patchRow(const std::string& procId) {
-    if (!keepRow(procId, true)) return redraw();
-    const auto f = biaFigures(core_.state, biaProcessList(core_.state));
-    const int figs[] = {f.gesamt, f.zentral, f.hoch, f.rtoRpo, f.mitRessourcen};
-    for (std::size_t i = 0; i < std::size(figs); ++i)
-        core_.ports.dom.setText("[data-biakpi=\"" + std::to_string(i) + "\"]", std::to_string(figs[i]));
-}
-
 std::string biaResourceOptionsHtml(const std::vector<BiaOptionGroup>& options) {
     Html h;
     h.el("option", "+ Ressource verknüpfen …", {{"value", ""}});
@@ -354,15 +194,15 @@ std::string biaResourceOptionsHtml(const std::vector<BiaOptionGroup>& options) {
 }
 
 void BiaView::fillResourceOptions(const std::string& procId) {
-    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaresadd]",
+    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + biaCssQuoted(procId) + "\"] [data-biaresadd]",
                                  biaResourceOptionsHtml(biaResourceOptions(core_.state)));
 }
 
 void BiaView::fillImpactOptions(const std::string& procId, const std::string& dim) {
-    if (std::none_of(std::begin(kDims), std::end(kDims), [&](const Dim& d) { return dim == d.key; })) return;
+    if (!biaIsDim(dim)) return;
     const auto& imp = ensureBia(core_.state, procId).at("impact").get_object();
-    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]",
-                                 impactOptionsHtml(textOf(findKey(imp, dim)), false));
+    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + biaCssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]",
+                                 biaImpactOptionsHtml(textOf(findKey(imp, dim)), false));
 }
 
 void BiaView::setField(const std::string& procId, const std::string& field, const std::string& value) {
@@ -375,16 +215,16 @@ void BiaView::setField(const std::string& procId, const std::string& field, cons
 }
 
 void BiaView::setImpact(const std::string& procId, const std::string& dim, const std::string& value) {
-    if (std::none_of(std::begin(kDims), std::end(kDims), [&](const Dim& d) { return dim == d.key; })) return;
+    if (!biaIsDim(dim)) return;
     const bool known = value.empty() || value == "niedrig" || value == "mittel" || value == "hoch";
     const std::string v = known ? value : "";
     ensureBia(core_.state, procId)["impact"].as_object()[dim] = v;
     core_.persist.saveState();
     // No figure, order or row mark depends on a rating: only its selector changes, and it keeps
     // the focus, so the arrow keys go on rating.
-    const std::string sel = "[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]";
+    const std::string sel = "[data-biaproc=\"" + biaCssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]";
     core_.ports.dom.setAttr(sel, "class", v.empty() ? "bia-sel" : "bia-sel bia-" + v);
-    if (!known) core_.ports.dom.setInnerHtml(sel, impactOptionsHtml(v, false));
+    if (!known) core_.ports.dom.setInnerHtml(sel, biaImpactOptionsHtml(v, false));
     keepRow(procId, false);
 }
 
