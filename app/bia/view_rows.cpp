@@ -4,7 +4,6 @@
 #include "bia/view.hpp"
 #include "bia/view_parts.hpp"
 #include "shell/core.hpp"
-#include "shell/html.hpp"
 
 namespace meridal {
 
@@ -20,10 +19,95 @@ void BiaView::showRows() {
     core_.ports.dom.setRows("biarows", kBiaRowH, rows);
 }
 
+namespace {
+
+// Rows are written straight into one string: 200 rows of ten cells through the builder cost an
+// allocation per attribute.
+void putEsc(std::string& o, std::string_view t) {
+    for (char c : t) {
+        switch (c) {
+            case '&': o += "&amp;"; break;
+            case '<': o += "&lt;"; break;
+            case '>': o += "&gt;"; break;
+            case '"': o += "&quot;"; break;
+            case '\'': o += "&#39;"; break;
+            default: o += c;
+        }
+    }
+}
+
+void putAttr(std::string& o, std::string_view name, std::string_view value) {
+    o += ' ';
+    o += name;
+    o += "=\"";
+    putEsc(o, value);
+    o += '"';
+}
+
+void putField(std::string& o, const BiaProcess& p, const char* name, std::string_view value, std::string_view placeholder,
+              const char* cls) {
+    o += "<input type=\"text\" class=\"";
+    o += cls;
+    o += "\" data-biafield=\"";
+    o += name;
+    o += '"';
+    putAttr(o, "value", value);
+    putAttr(o, "placeholder", placeholder);
+    o += " aria-label=\"";
+    putEsc(o, placeholder);
+    o += ' ';
+    putEsc(o, p.id);
+    o += "\">";
+}
+
+void putCell(std::string& o, const char* cls) {
+    o += "<div class=\"";
+    o += cls;
+    o += "\" role=\"cell\">";
+}
+
+// A text cut to its cell, its full text as tooltip; "—" when empty.
+void putCut(std::string& o, std::string_view t, const char* cls) {
+    o += "<span class=\"";
+    o += cls;
+    o += '"';
+    if (t.empty()) {
+        o += ">—</span>";
+        return;
+    }
+    putAttr(o, "title", t);
+    o += '>';
+    putEsc(o, t);
+    o += "</span>";
+}
+
+// The chosen level only; a stored value outside the levels shows as "–" (biaImpactOptionsHtml).
+void putChosenLevel(std::string& o, std::string_view v) {
+    const bool known = v == "niedrig" || v == "mittel" || v == "hoch";
+    if (!known) {
+        o += "<option value=\"\" selected=\"\">–</option>";
+        return;
+    }
+    o += "<option value=\"";
+    o += v;
+    o += "\" selected=\"\">";
+    o += v;
+    o += "</option>";
+}
+
+}  // namespace
+
 std::string BiaView::rowHtml(const BiaProcess& p, bool full) {
-    Html h;
-    h.open("div", {{"class", rowClass(p)}, {"role", "row"}, {"data-biaproc", p.id}}).rawTrusted(rowCells(p, full)).close();
-    return h.str();
+    std::string o;
+    o.reserve(3600);
+    o += "<div";
+    putAttr(o, "class", rowClass(p));
+    o += " role=\"row\"";
+    putAttr(o, "data-biaproc", p.id);
+    o += '>';
+    o += rowCells(p, full);
+    o += "</div>";
+    return o;
 }
 
 std::string BiaView::rowClass(const BiaProcess& p) {
@@ -33,107 +117,118 @@ std::string BiaView::rowClass(const BiaProcess& p) {
 std::string BiaView::rowCells(const BiaProcess& p, bool full) {
     auto& rec = ensureBia(core_.state, p.id);
     const auto& imp = rec.at("impact").get_object();
-    Html h;
-    const auto field = [&](const char* name, const std::string& value, const char* placeholder, const char* cls) {
-        h.leaf("input", {{"type", "text"}, {"class", cls}, {"data-biafield", name}, {"value", value}, {"placeholder", placeholder},
-                         {"aria-label", std::string(placeholder) + " " + p.id}});
-    };
-    const auto cell = [&](const char* cls) { h.open("div", {{"class", cls}, {"role", "cell"}}); };
-    const auto cut = [&](const std::string& t, const char* cls) {
-        if (t.empty()) h.el("span", "—", {{"class", cls}});
-        else h.el("span", t, {{"class", cls}, {"title", t}});
-    };
-    cell("bia-td bia-proc");
+    std::string o;
+    o.reserve(3500);
+    putCell(o, "bia-td bia-proc");
     if (p.manuell) {
-        field("name", textOf(findKey(rec, "name")), "Prozessbezeichnung", "bia-in bia-name");
-        h.open("div", {{"class", "bia-procline"}})
-            .el("button", p.id, {{"type", "button"}, {"class", "linklike"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}})
-            .el("span", "manuell", {{"class", "bia-badge bia-manuell"}})
-            .close();
+        putField(o, p, "name", textOf(findKey(rec, "name")), "Prozessbezeichnung", "bia-in bia-name");
+        o += "<div class=\"bia-procline\"><button type=\"button\" class=\"linklike\" data-regjump=\"5\" title=\"Im Prozessverzeichnis (R5) "
+             "anzeigen\">";
+        putEsc(o, p.id);
+        o += "</button><span class=\"bia-badge bia-manuell\">manuell</span></div>";
     } else {
-        h.el("button", p.id, {{"type", "button"}, {"class", "linklike bia-id"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}});
-        if (!p.name.empty()) h.el("div", p.name, {{"class", "bia-pname bia-cut"}, {"title", p.name}});
+        o += "<button type=\"button\" class=\"linklike bia-id\" data-regjump=\"5\" title=\"Im Prozessverzeichnis (R5) anzeigen\">";
+        putEsc(o, p.id);
+        o += "</button>";
+        if (!p.name.empty()) {
+            o += "<div class=\"bia-pname bia-cut\"";
+            putAttr(o, "title", p.name);
+            o += '>';
+            putEsc(o, p.name);
+            o += "</div>";
+        }
     }
-    h.close();
-    cell("bia-td");
-    if (p.einstufung.empty()) h.text("—");
-    else
-        h.el("span", p.einstufung,
-             {{"class", biaIsZentral(p.einstufung) ? "bia-badge bia-zentral" : biaIsHoch(p.einstufung) ? "bia-badge bia-hoch" : "bia-badge"},
-              {"title", p.einstufung}});
-    h.close();
-    cell("bia-td");
-    cut(p.mta, "bia-clamp");
-    h.close();
-    cell("bia-td");
-    field("rto", textOf(findKey(rec, "rto")), "z. B. 4 h", "bia-in bia-short");
-    h.close();
-    cell("bia-td");
-    field("rpo", textOf(findKey(rec, "rpo")), "z. B. 24 h", "bia-in bia-short");
-    h.close();
-    cell("bia-td");
-    h.open("div", {{"class", "bia-impact-grid"}});
+    o += "</div>";
+    putCell(o, "bia-td");
+    if (p.einstufung.empty()) {
+        o += "—";
+    } else {
+        o += "<span class=\"";
+        o += biaIsZentral(p.einstufung) ? "bia-badge bia-zentral" : biaIsHoch(p.einstufung) ? "bia-badge bia-hoch" : "bia-badge";
+        o += '"';
+        putAttr(o, "title", p.einstufung);
+        o += '>';
+        putEsc(o, p.einstufung);
+        o += "</span>";
+    }
+    o += "</div>";
+    putCell(o, "bia-td");
+    putCut(o, p.mta, "bia-clamp");
+    o += "</div>";
+    putCell(o, "bia-td");
+    putField(o, p, "rto", textOf(findKey(rec, "rto")), "z. B. 4 h", "bia-in bia-short");
+    o += "</div>";
+    putCell(o, "bia-td");
+    putField(o, p, "rpo", textOf(findKey(rec, "rpo")), "z. B. 24 h", "bia-in bia-short");
+    o += "</div>";
+    putCell(o, "bia-td");
+    o += "<div class=\"bia-impact-grid\">";
     for (const auto& d : kBiaDims) {
         const std::string v = textOf(findKey(imp, d.key));
-        h.open("label", {{"class", "bia-dim"}, {"title", d.tip}}).el("span", d.label);
+        o += "<label class=\"bia-dim\" title=\"";
+        o += d.tip;
+        o += "\"><span>";
+        o += d.label;
+        o += "</span><select data-biaimpact=\"";
+        o += d.key;
+        o += "\"";
         // Only the chosen level until the selector takes the focus (fillImpactOptions).
-        h.open("select", {{"data-biaimpact", d.key}, {"class", v.empty() ? "bia-sel" : "bia-sel bia-" + v}, {"aria-label", d.tip}})
-            .rawTrusted(biaImpactOptionsHtml(v, true))
-            .close()
-            .close();
+        putAttr(o, "class", v.empty() ? "bia-sel" : "bia-sel bia-" + v);
+        o += " aria-label=\"";
+        o += d.tip;
+        o += "\">";
+        putChosenLevel(o, v);
+        o += "</select></label>";
     }
-    h.close().close();
-    cell("bia-td bia-res");
-    h.open("div", {{"class", "bia-resbox"}});
+    o += "</div></div>";
+    putCell(o, "bia-td bia-res");
+    o += "<div class=\"bia-resbox\"><div class=\"bia-resline\"><div class=\"bia-chips\">";
     const auto res = biaResources(rec);
-    h.open("div", {{"class", "bia-resline"}});
-    h.open("div", {{"class", "bia-chips"}});
-    if (res.empty()) h.text("—");
+    if (res.empty()) o += "—";
     for (std::size_t i = 0; i < res.size(); ++i) {
         const auto& r = res[i];
         const std::string label = biaResourceLabel(r);
-        h.open("span", {{"class", "bia-chip"}});
+        o += "<span class=\"bia-chip\">";
         if (r.reg) {
-            h.open("button", {{"type", "button"}, {"class", "bia-chip-main"}, {"data-regjump", std::to_string(r.reg)},
-                              {"title", "In Register R" + std::to_string(r.reg) + " anzeigen"}})
-                .el("span", "R" + std::to_string(r.reg), {{"class", "bia-chip-tag"}})
-                .text(" " + label)
-                .close();
+            const std::string nr = std::to_string(r.reg);
+            o += "<button type=\"button\" class=\"bia-chip-main\" data-regjump=\"" + nr + "\" title=\"In Register R" + nr +
+                 " anzeigen\"><span class=\"bia-chip-tag\">R" + nr + "</span> ";
+            putEsc(o, label);
+            o += "</button>";
         } else {
-            h.el("span", label, {{"class", "bia-chip-main"}, {"title", "Aus R5 übernommener Freitext-Eintrag"}});
+            o += "<span class=\"bia-chip-main\" title=\"Aus R5 übernommener Freitext-Eintrag\">";
+            putEsc(o, label);
+            o += "</span>";
         }
-        h.el("button", "×", {{"type", "button"}, {"class", "bia-chip-del"}, {"data-biaresdel", std::to_string(i)}, {"title", "Verknüpfung entfernen"}});
-        h.close();
+        o += "<button type=\"button\" class=\"bia-chip-del\" data-biaresdel=\"" + std::to_string(i) +
+             "\" title=\"Verknüpfung entfernen\">×</button></span>";
     }
-    h.close();
+    o += "</div>";
     // More chips than one line holds: the count opens the cell (it takes the focus).
     if (res.size() > 1) {
         const std::string n = std::to_string(res.size());
-        h.el("button", n + " ▾", {{"type", "button"}, {"class", "bia-more"}, {"title", "Alle " + n + " verknüpften Ressourcen anzeigen"},
-                                  {"aria-label", "Alle " + n + " verknüpften Ressourcen anzeigen"}});
+        o += "<button type=\"button\" class=\"bia-more\" title=\"Alle " + n + " verknüpften Ressourcen anzeigen\" aria-label=\"Alle " + n +
+             " verknüpften Ressourcen anzeigen\">" + n + " ▾</button>";
     }
-    h.close();
-    h.open("div", {{"class", "bia-resline"}});
+    o += "</div><div class=\"bia-resline\">";
     // The resources arrive when the selector takes the focus (fillResourceOptions).
-    h.open("select", {{"class", full ? "bia-add bia-add-full" : "bia-add"}, {"data-biaresadd", "1"}, {"aria-label", "Ressource verknüpfen"}})
-        .el("option", "+ Ressource verknüpfen …", {{"value", ""}})
-        .close();
+    o += full ? "<select class=\"bia-add bia-add-full\"" : "<select class=\"bia-add\"";
+    o += " data-biaresadd=\"1\" aria-label=\"Ressource verknüpfen\"><option value=\"\">+ Ressource verknüpfen …</option></select>";
     if (!p.depText.empty())
-        h.el("button", "aus R5 (Prozesse) übernehmen",
-             {{"type", "button"}, {"class", "btn btn-small"}, {"data-biaimport", "1"},
-              {"title", "Freitext aus R5-Spalte „Abhängige IT-Ressourcen“ als lose Chips übernehmen"}});
-    h.close().close().close();
-    cell("bia-td");
-    field("prio", textOf(findKey(rec, "prio")), "#", "bia-in bia-rank-in");
-    h.close();
-    cell("bia-td");
-    if (p.manuell) field("verantwortlich", textOf(findKey(rec, "verantwortlich")), "Verantwortlich", "bia-in");
-    else cut(p.verantwortlich, "bia-clamp");
-    h.close();
-    cell("bia-td");
-    field("review", textOf(findKey(rec, "review")), "TT.MM.JJJJ", "bia-in bia-date");
-    h.close();
-    return h.str();
+        o += "<button type=\"button\" class=\"btn btn-small\" data-biaimport=\"1\" title=\"Freitext aus R5-Spalte „Abhängige IT-Ressourcen“ "
+             "als lose Chips übernehmen\">aus R5 (Prozesse) übernehmen</button>";
+    o += "</div></div></div>";
+    putCell(o, "bia-td");
+    putField(o, p, "prio", textOf(findKey(rec, "prio")), "#", "bia-in bia-rank-in");
+    o += "</div>";
+    putCell(o, "bia-td");
+    if (p.manuell) putField(o, p, "verantwortlich", textOf(findKey(rec, "verantwortlich")), "Verantwortlich", "bia-in");
+    else putCut(o, p.verantwortlich, "bia-clamp");
+    o += "</div>";
+    putCell(o, "bia-td");
+    putField(o, p, "review", textOf(findKey(rec, "review")), "TT.MM.JJJJ", "bia-in bia-date");
+    o += "</div>";
+    return o;
 }
 
 // The list keeps the markup of a row for when it is mounted again; `mounted` also patches the row
