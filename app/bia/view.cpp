@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bia/view_parts.hpp"
 #include "registers/rows.hpp"
 #include "shell/core.hpp"
 #include "shell/csv.hpp"
@@ -13,26 +14,6 @@ namespace meridal {
 namespace {
 
 const std::string* procOf(const Event& e) { return e.data("biaproc"); }
-
-// A value inside a double-quoted CSS attribute selector.
-std::string cssQuoted(const std::string& v) {
-    std::string out;
-    for (char c : v) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-struct Dim {
-    const char* key;
-    const char* label;
-    const char* tip;
-};
-constexpr Dim kDims[] = {{"finanz", "F", "Finanzieller Schaden"},
-                         {"recht", "R", "Rechtlicher/vertraglicher Schaden"},
-                         {"reputation", "Rep", "Reputationsschaden"},
-                         {"betrieb", "B", "Betriebs-/Leistungsschaden"}};
 
 std::size_t colWith(const RegisterDef& reg, std::initializer_list<std::string_view> words, std::size_t fallback) {
     for (std::size_t i = 0; i < reg.spalten.size(); ++i) {
@@ -53,8 +34,29 @@ json::object resourceJson(const BiaResource& r) {
     return o;
 }
 
+}  // namespace
+
+// A value inside a double-quoted CSS attribute selector.
+std::string biaCssQuoted(const std::string& v) {
+    std::string out;
+    for (char c : v) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+const BiaDim kBiaDims[4] = {{"finanz", "F", "Finanzieller Schaden"},
+                            {"recht", "R", "Rechtlicher/vertraglicher Schaden"},
+                            {"reputation", "Rep", "Reputationsschaden"},
+                            {"betrieb", "B", "Betriebs-/Leistungsschaden"}};
+
+bool biaIsDim(const std::string& key) {
+    return std::any_of(std::begin(kBiaDims), std::end(kBiaDims), [&](const BiaDim& d) { return key == d.key; });
+}
+
 // The levels of an impact selector, `v` chosen; a stored value outside them shows as "–".
-std::string impactOptionsHtml(const std::string& v, bool selectedOnly) {
+std::string biaImpactOptionsHtml(const std::string& v, bool selectedOnly) {
     static const char* const kLevels[] = {"", "niedrig", "mittel", "hoch"};
     const bool known = std::any_of(std::begin(kLevels), std::end(kLevels), [&](const char* o) { return v == o; });
     Html h;
@@ -65,8 +67,6 @@ std::string impactOptionsHtml(const std::string& v, bool selectedOnly) {
     }
     return h.str();
 }
-
-}  // namespace
 
 std::vector<BiaOptionGroup> biaResourceOptions(State& s) {
     std::vector<BiaOptionGroup> out;
@@ -94,6 +94,7 @@ std::string BiaView::render() {
     auto& s = core_.state;
     const auto list = biaProcessList(s);
     const auto f = biaFigures(s, list);  // also creates the records of listed processes
+    drawn_ = list;
     Html h;
     h.open("div", {{"class", "bia-view"}});
     h.open("div", {{"class", "bia-head"}})
@@ -150,10 +151,9 @@ std::string BiaView::render() {
         h.close();
     }
     h.close().close();
-    const auto options = biaResourceOptions(s);
     h.open("div", {{"class", "bia-scroll"}});
-    h.open("table", {{"class", "bia-table"}});
-    h.open("thead").open("tr");
+    h.open("div", {{"class", "bia-grid"}, {"role", "table"}, {"aria-label", "BIA je Prozess"}});
+    h.open("div", {{"class", "bia-thead"}, {"role", "rowgroup"}}).open("div", {{"class", "bia-gridrow bia-hrow"}, {"role", "row"}});
     const std::pair<const char*, const char*> heads[] = {
         {"Prozess", "Prozess-ID und Bezeichnung aus dem Prozessverzeichnis R5"},
         {"Einstufung", "Einstufung aus R5 (zentral / hohes Schadenpotenzial)"},
@@ -165,128 +165,18 @@ std::string BiaView::render() {
         {"Rang", "Manueller Wiederanlauf-Rang (optional)"},
         {"Verantwortlich", "Prozessverantwortlicher (aus R5)"},
         {"Nächste Prüfung", "Nächster BIA-Prüftermin (TT.MM.JJJJ)"}};
-    for (const auto& [t, tip] : heads) h.el("th", t, {{"title", tip}});
+    for (const auto& [t, tip] : heads) h.el("div", t, {{"class", "bia-th"}, {"role", "columnheader"}, {"title", tip}});
     h.close().close();
-    h.open("tbody");
-    for (const auto& p : list) h.rawTrusted(rowHtml(p, options));
-    h.close().close().close();
+    // The rows arrive as a windowed list once the markup is in the document (showRows).
+    // Each row holds eleven controls: only three rows beyond the viewport on either side.
+    h.el("div", "", {{"id", "biarows"}, {"class", "bia-tbody wl"}, {"role", "rowgroup"}, {"data-wl-overscan", "3"}});
+    h.close().close();
     h.open("div", {{"class", "bia-foot"}});
     addBtn();
     h.el("span", "Rot markierte Zeilen sind unvollständig (RTO/RPO oder Ressourcen fehlen).", {{"class", "hint"}});
     h.close();
     h.close();
     return h.str();
-}
-
-std::string BiaView::rowHtml(const BiaProcess& p, const std::vector<BiaOptionGroup>& options) {
-    Html h;
-    h.open("tr", {{"data-biaproc", p.id}, {"class", rowClass(p)}}).rawTrusted(rowCells(p, options)).close();
-    return h.str();
-}
-
-std::string BiaView::rowClass(const BiaProcess& p) {
-    return biaIncomplete(ensureBia(core_.state, p.id), p) ? "bia-row bia-gap" : "bia-row";
-}
-
-std::string BiaView::rowCells(const BiaProcess& p, const std::vector<BiaOptionGroup>& options) {
-    auto& rec = ensureBia(core_.state, p.id);
-    const auto& imp = rec.at("impact").get_object();
-    Html h;
-    const auto field = [&](const char* name, const std::string& value, const char* placeholder, const char* cls) {
-        h.leaf("input", {{"type", "text"}, {"class", cls}, {"data-biafield", name}, {"value", value}, {"placeholder", placeholder},
-                         {"aria-label", std::string(placeholder) + " " + p.id}});
-    };
-    h.open("td", {{"class", "bia-proc"}});
-    if (p.manuell) {
-        field("name", textOf(findKey(rec, "name")), "Prozessbezeichnung", "bia-in bia-name");
-        h.open("div", {{"class", "bia-procline"}})
-            .el("button", p.id, {{"type", "button"}, {"class", "linklike"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}})
-            .el("span", "manuell", {{"class", "bia-badge bia-manuell"}})
-            .close();
-    } else {
-        h.el("button", p.id, {{"type", "button"}, {"class", "linklike bia-id"}, {"data-regjump", "5"}, {"title", "Im Prozessverzeichnis (R5) anzeigen"}});
-        h.el("div", p.name, {{"class", "bia-pname"}});
-    }
-    h.close();
-    h.open("td");
-    if (p.einstufung.empty()) h.text("—");
-    else
-        h.el("span", p.einstufung,
-             {{"class", biaIsZentral(p.einstufung) ? "bia-badge bia-zentral" : biaIsHoch(p.einstufung) ? "bia-badge bia-hoch" : "bia-badge"}});
-    h.close();
-    h.el("td", p.mta.empty() ? "—" : p.mta);
-    h.open("td");
-    field("rto", textOf(findKey(rec, "rto")), "z. B. 4 h", "bia-in bia-short");
-    h.close().open("td");
-    field("rpo", textOf(findKey(rec, "rpo")), "z. B. 24 h", "bia-in bia-short");
-    h.close();
-    h.open("td").open("div", {{"class", "bia-impact-grid"}});
-    for (const auto& d : kDims) {
-        const std::string v = textOf(findKey(imp, d.key));
-        h.open("label", {{"class", "bia-dim"}, {"title", d.tip}}).el("span", d.label);
-        // Only the chosen level until the selector takes the focus (fillImpactOptions).
-        h.open("select", {{"data-biaimpact", d.key}, {"class", v.empty() ? "bia-sel" : "bia-sel bia-" + v}, {"aria-label", d.tip}})
-            .rawTrusted(impactOptionsHtml(v, true))
-            .close()
-            .close();
-    }
-    h.close().close();
-    h.open("td", {{"class", "bia-res"}});
-    const auto res = biaResources(rec);
-    h.open("div", {{"class", "bia-chips"}});
-    if (res.empty()) h.text("—");
-    for (std::size_t i = 0; i < res.size(); ++i) {
-        const auto& r = res[i];
-        h.open("span", {{"class", "bia-chip"}});
-        if (r.reg) {
-            h.open("button", {{"type", "button"}, {"class", "bia-chip-main"}, {"data-regjump", std::to_string(r.reg)},
-                              {"title", "In Register R" + std::to_string(r.reg) + " anzeigen"}})
-                .el("span", "R" + std::to_string(r.reg), {{"class", "bia-chip-tag"}})
-                .text(" " + biaResourceLabel(r))
-                .close();
-        } else {
-            h.el("span", biaResourceLabel(r), {{"class", "bia-chip-main"}, {"title", "Aus R5 übernommener Freitext-Eintrag"}});
-        }
-        h.el("button", "×", {{"type", "button"}, {"class", "bia-chip-del"}, {"data-biaresdel", std::to_string(i)}, {"title", "Verknüpfung entfernen"}});
-        h.close();
-    }
-    h.close();
-    // The resources arrive when the selector takes the focus (fillResourceOptions).
-    h.open("select", {{"class", options.empty() ? "bia-add" : "bia-add bia-add-full"}, {"data-biaresadd", "1"},
-                      {"aria-label", "Ressource verknüpfen"}})
-        .el("option", "+ Ressource verknüpfen …", {{"value", ""}})
-        .close();
-    if (!p.depText.empty())
-        h.el("button", "aus R5 (Prozesse) übernehmen",
-             {{"type", "button"}, {"class", "btn btn-small"}, {"data-biaimport", "1"},
-              {"title", "Freitext aus R5-Spalte „Abhängige IT-Ressourcen“ als lose Chips übernehmen"}});
-    h.close();
-    h.open("td");
-    field("prio", textOf(findKey(rec, "prio")), "#", "bia-in bia-rank-in");
-    h.close().open("td");
-    if (p.manuell) field("verantwortlich", textOf(findKey(rec, "verantwortlich")), "Verantwortlich", "bia-in");
-    else h.text(p.verantwortlich.empty() ? "—" : p.verantwortlich);
-    h.close().open("td");
-    field("review", textOf(findKey(rec, "review")), "TT.MM.JJJJ", "bia-in bia-date");
-    h.close();
-    return h.str();
-}
-
-// A changed resource list touches only its row, its gap mark and the figures: the other 199 rows
-// and their controls keep their style and layout.
-void BiaView::patchRow(const std::string& procId) {
-    auto& s = core_.state;
-    const auto list = biaProcessList(s);
-    const auto p = std::find_if(list.begin(), list.end(), [&](const BiaProcess& x) { return x.id == procId; });
-    if (p == list.end()) return redraw();
-    auto& dom = core_.ports.dom;
-    const std::string row = "tr[data-biaproc=\"" + cssQuoted(procId) + "\"]";
-    dom.setInnerHtml(row, rowCells(*p, biaResourceOptions(s)));
-    dom.setAttr(row, "class", rowClass(*p));
-    const auto f = biaFigures(s, list);
-    const int figs[] = {f.gesamt, f.zentral, f.hoch, f.rtoRpo, f.mitRessourcen};
-    for (std::size_t i = 0; i < std::size(figs); ++i)
-        dom.setText("[data-biakpi=\"" + std::to_string(i) + "\"]", std::to_string(figs[i]));
 }
 
 std::string biaResourceOptionsHtml(const std::vector<BiaOptionGroup>& options) {
@@ -304,15 +194,15 @@ std::string biaResourceOptionsHtml(const std::vector<BiaOptionGroup>& options) {
 }
 
 void BiaView::fillResourceOptions(const std::string& procId) {
-    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaresadd]",
+    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + biaCssQuoted(procId) + "\"] [data-biaresadd]",
                                  biaResourceOptionsHtml(biaResourceOptions(core_.state)));
 }
 
 void BiaView::fillImpactOptions(const std::string& procId, const std::string& dim) {
-    if (std::none_of(std::begin(kDims), std::end(kDims), [&](const Dim& d) { return dim == d.key; })) return;
+    if (!biaIsDim(dim)) return;
     const auto& imp = ensureBia(core_.state, procId).at("impact").get_object();
-    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]",
-                                 impactOptionsHtml(textOf(findKey(imp, dim)), false));
+    core_.ports.dom.setInnerHtml("[data-biaproc=\"" + biaCssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]",
+                                 biaImpactOptionsHtml(textOf(findKey(imp, dim)), false));
 }
 
 void BiaView::setField(const std::string& procId, const std::string& field, const std::string& value) {
@@ -320,19 +210,22 @@ void BiaView::setField(const std::string& procId, const std::string& field, cons
     if (std::none_of(std::begin(kFields), std::end(kFields), [&](const char* f) { return field == f; })) return;
     ensureBia(core_.state, procId)[field] = value;
     core_.persist.debounceSave();
+    // The field shows the value already; the list keeps it for when the row comes back into view.
+    keepRow(procId, false);
 }
 
 void BiaView::setImpact(const std::string& procId, const std::string& dim, const std::string& value) {
-    if (std::none_of(std::begin(kDims), std::end(kDims), [&](const Dim& d) { return dim == d.key; })) return;
+    if (!biaIsDim(dim)) return;
     const bool known = value.empty() || value == "niedrig" || value == "mittel" || value == "hoch";
     const std::string v = known ? value : "";
     ensureBia(core_.state, procId)["impact"].as_object()[dim] = v;
     core_.persist.saveState();
     // No figure, order or row mark depends on a rating: only its selector changes, and it keeps
     // the focus, so the arrow keys go on rating.
-    const std::string sel = "[data-biaproc=\"" + cssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]";
+    const std::string sel = "[data-biaproc=\"" + biaCssQuoted(procId) + "\"] [data-biaimpact=\"" + dim + "\"]";
     core_.ports.dom.setAttr(sel, "class", v.empty() ? "bia-sel" : "bia-sel bia-" + v);
-    if (!known) core_.ports.dom.setInnerHtml(sel, impactOptionsHtml(v, false));
+    if (!known) core_.ports.dom.setInnerHtml(sel, biaImpactOptionsHtml(v, false));
+    keepRow(procId, false);
 }
 
 void BiaView::addResource(const std::string& procId, const std::string& optionJson) {

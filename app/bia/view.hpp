@@ -34,16 +34,21 @@ public:
     // A focused add selector gets its resources (200 rows of them cost most of the drawing).
     void fillResourceOptions(const std::string& procId);
     void fillImpactOptions(const std::string& procId, const std::string& dim);
+    // The rows of the drawn list into the windowed body, once the tab's markup is in place.
+    void showRows();
 
     void registerRoutes(Router& r);
 
 private:
-    std::string rowHtml(const BiaProcess& p, const std::vector<BiaOptionGroup>& options);
+    // `full`: the add selector will list resources (it keeps its width when they arrive).
+    std::string rowHtml(const BiaProcess& p, bool full);
     std::string rowClass(const BiaProcess& p);
-    std::string rowCells(const BiaProcess& p, const std::vector<BiaOptionGroup>& options);
+    std::string rowCells(const BiaProcess& p, bool full);
+    bool keepRow(const std::string& procId, bool mounted);
     void patchRow(const std::string& procId);
     void redraw();
     Core& core_;
+    std::vector<BiaProcess> drawn_;  // the rows handed to the list, in their order
 };
 
 }  // namespace meridal

@@ -24,7 +24,7 @@ Core::Core(Ports p)
     frame.setView("notfall", [this] { return notfall.render(); }, true);
     frame.setView("schulung", [this] { return schulung.render(); }, true);
     frame.setView("fristen", [this] { return fristen.render(); }, true, [this] { fristen.showRows(); });
-    frame.setView("bia", [this] { return bia.render(); }, true);
+    frame.setView("bia", [this] { return bia.render(); }, true, [this] { bia.showRows(); });
     frame.setView("dokumente", [this] { return documents.render(); }, false, [this] { documents.mounted(); });
     frame.setView("stammdaten", [this] { return stammdaten.render(); }, false);
     frame.setView("start", [this] { return start.renderStart(); }, true);

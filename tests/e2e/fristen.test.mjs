@@ -126,7 +126,7 @@ with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
   const row = got.find((r) => r[0] === 'PRZ-02');
   assert.equal(row[4], '1,5 Tage');
   assert.equal(row[6], 'hoch');
-  const shown = await page.$$eval('.bia-table tbody tr', (els) => els.length);
+  const shown = Number(await page.$eval('[data-biakpi="0"]', (el) => el.textContent));
   assert.equal(got.length, shown + 1);
 
   // By keyboard: Tab from the RPO field into the first rating, which gets its levels then; the

@@ -52,7 +52,7 @@ with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
     print(json.dumps(list(csv.reader(f, delimiter=';'))))
 `, join(docs, name)]).toString());
     assert.equal(rows[0].length, 14);
-    const shown = await host.page.$$eval('.bia-table tbody tr', (els) => els.length);
+    const shown = Number(await host.page.$eval('[data-biakpi="0"]', (el) => el.textContent));
     assert.equal(rows.length, shown + 1);
   } finally {
     await host.close();

@@ -48,6 +48,34 @@ test('a windowed list keeps focus and caret of an edited row while it scrolls aw
   await page.close();
 });
 
+test('a list host may keep fewer rows beyond the viewport than the default', async () => {
+  const bundle = await build({
+    stdin: { contents: "import { setRows } from './web/runtime/windowed.js'; window.setRows = setRows;", resolveDir: root },
+    bundle: true, format: 'iife', write: false,
+  });
+  const dir = tempDir('meridal-wl-');
+  const file = join(dir, 'lists.html');
+  writeFileSync(file, `<!DOCTYPE html><style>body{margin:0;display:flex}div{flex:1}.wl-body{position:relative}.wl-row{position:absolute;left:0;right:0}</style>
+    <div id="plain"></div><div id="heavy" data-wl-overscan="2"></div><div id="none" data-wl-overscan="0"></div>
+    <section style="position:fixed;top:100px;left:0;width:200px;height:120px;overflow:auto"><div id="boxed" data-wl-overscan="1"></div></section>
+    <script>${bundle.outputFiles[0].text}</script>`);
+  const page = await chrome.browser.newPage();
+  await page.setViewport({ width: 900, height: 400 });
+  await page.goto(pathToFileURL(file).href);
+  const counts = () => page.evaluate(() => ['plain', 'heavy', 'none', 'boxed'].map((id) => {
+    const rows = [...document.querySelectorAll(`#${id} .wl-row`)].map((el) => Number(el.dataset.row));
+    return [Math.min(...rows), Math.max(...rows)];
+  }));
+  await page.evaluate(() => ['plain', 'heavy', 'none', 'boxed'].forEach((id) => window.setRows(id, 40, Array.from({ length: 500 }, (_, i) => `Zeile ${i}`))));
+  // 400 px show rows 0–10; below them 8 by default, 2 and none as the hosts ask. The list in a
+  // scroll box of 120 px shows rows 0–3 and keeps one more.
+  assert.deepEqual(await counts(), [[0, 18], [0, 12], [0, 10], [0, 4]]);
+  await page.evaluate(() => { window.scrollTo(0, 4000); document.querySelector('section').scrollTop = 2000; });
+  await waitFor(async () => (await counts())[0][0] > 0 && (await counts())[3][0] > 0, 3000, 'gescrollt');
+  assert.deepEqual(await counts(), [[92, 118], [98, 112], [100, 110], [49, 54]]);
+  await page.close();
+});
+
 test('the change log with 2,000 entries puts only the visible rows into the document', async () => {
   const page = await chrome.browser.newPage();
   await page.setViewport({ width: 1320, height: 880 });

@@ -13,6 +13,7 @@ namespace {
 
 using test::node;
 using test::TestApp;
+using test::occurrences;
 
 TEST(BiaHours, ReadsFreeTextDurations) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -110,7 +111,12 @@ protected:
         c = &t.boot();
         t.event("click", {node("button", {{"tab", "bia"}})});
     }
-    std::vector<EventNode> inProc(const std::string& id, EventNode inner) { return {std::move(inner), node("tr", {{"biaproc", id}})}; }
+    std::vector<EventNode> inProc(const std::string& id, EventNode inner) { return {std::move(inner), node("div", {{"biaproc", id}})}; }
+    const test::FakeDom::Rows& rows() { return t.dom.rows["biarows"]; }
+    std::size_t rowOf(const std::string& id) {
+        const auto list = biaProcessList(c->state);
+        return std::size_t(std::find_if(list.begin(), list.end(), [&](const BiaProcess& p) { return p.id == id; }) - list.begin());
+    }
     TestApp t;
     Core* c = nullptr;
 };
@@ -146,7 +152,7 @@ TEST_F(BiaTab, TypingSavesLaterWithoutRedrawAndResourcesLinkOnce) {
     json::object o{{"reg", 3}, {"id", opts[0].options[0].id}, {"name", opts[0].options[0].name}};
     const auto add = inProc("PRZ-01", node("select", {{"biaresadd", "1"}}));
     // Drawn with only its first option; the focus brings the resources, grouped by kind.
-    EXPECT_EQ(t.dom.html["view-bia"].find("<optgroup"), std::string::npos);
+    for (const auto& r : rows().rows) EXPECT_EQ(r.find("<optgroup"), std::string::npos);
     t.event("focusin", add);
     const std::string& filled = t.dom.html[R"([data-biaproc="PRZ-01"] [data-biaresadd])"];
     EXPECT_EQ(filled.find(R"x(<option value="">+ Ressource verknüpfen …</option><optgroup label="Systeme (R3)">)x"), 0u) << filled;
@@ -158,12 +164,16 @@ TEST_F(BiaTab, TypingSavesLaterWithoutRedrawAndResourcesLinkOnce) {
     const std::string tab = t.dom.html["view-bia"];
     t.event("change", add, json::serialize(o));
     EXPECT_EQ(biaResources(ensureBia(c->state, "PRZ-01")).size(), had + 1);
-    // Only the row and the figures change: its cells anew, its gap mark, the linked count.
-    const std::string row = R"(tr[data-biaproc="PRZ-01"])";
+    // Only the row and the figures change: its cells anew, its gap mark, the linked count, and the
+    // list's copy of the row for when it is mounted again.
+    const std::string row = R"([data-biaproc="PRZ-01"])";
     EXPECT_EQ(t.dom.html["view-bia"], tab);
     EXPECT_NE(t.dom.html[row].find(opts[0].options[0].id), std::string::npos);
-    EXPECT_EQ(t.dom.html[row].find("<td"), 0u);
+    EXPECT_EQ(t.dom.html[row].find(R"(<div class="bia-td bia-proc" role="cell">)"), 0u);
     EXPECT_EQ(t.dom.attrs[row + "|class"].find("bia-row"), 0u);
+    EXPECT_EQ(rows().rows[rowOf("PRZ-01")].find(R"(<div class=")" + t.dom.attrs[row + "|class"] + R"(" role="row" data-biaproc="PRZ-01">)" +
+                                               t.dom.html[row] + "</div>"),
+              0u);
     const auto list = biaProcessList(c->state);
     EXPECT_EQ(t.dom.text[R"([data-biakpi="4"])"], std::to_string(biaFigures(c->state, list).mitRessourcen));
     EXPECT_EQ(t.dom.text[R"([data-biakpi="0"])"], std::to_string(list.size()));
@@ -195,16 +205,87 @@ TEST_F(BiaTab, AnImpactSelectorShowsItsLevelAndGetsTheOthersOnFocus) {
     EXPECT_EQ(t.dom.attrs[sel + "|class"], "bia-sel");
     EXPECT_EQ(t.dom.html[sel].find(R"(<option value="" selected="">–</option>)"), 0u) << "an unknown level shows as none";
     t.event("change", recht, std::string("mittel"));
+    const std::string drawn = R"(class="bia-sel bia-mittel" aria-label="Rechtlicher/vertraglicher Schaden">)"
+                              R"(<option value="mittel" selected="">mittel</option></select>)";
+    EXPECT_NE(rows().rows[0].find(drawn), std::string::npos) << "the list's copy of the row holds the rating";
     c->frame.renderView("bia");
-    EXPECT_NE(t.dom.html["view-bia"].find(R"(class="bia-sel bia-mittel" aria-label="Rechtlicher/vertraglicher Schaden">)"
-                                          R"(<option value="mittel" selected="">mittel</option></select>)"),
-              std::string::npos);
+    EXPECT_NE(rows().rows[0].find(drawn), std::string::npos);
     t.event("focusin", recht);
     EXPECT_EQ(t.dom.html[R"([data-biaproc="PRZ-01"] [data-biaimpact="recht"])"],
               R"(<option value="">–</option><option value="niedrig">niedrig</option>)"
               R"(<option value="mittel" selected="">mittel</option><option value="hoch">hoch</option>)");
     t.event("focusin", inProc("PRZ-01", node("select", {{"biaimpact", "x"}})));
     EXPECT_EQ(t.dom.html.count(R"([data-biaproc="PRZ-01"] [data-biaimpact="x"])"), 0u);
+}
+
+TEST_F(BiaTab, ProcessesAreOneWindowedListOfFixedHeight) {
+    const auto list = biaProcessList(c->state);
+    ASSERT_GE(list.size(), 3u);
+    const std::string& tab = t.dom.html["view-bia"];
+    // The tab holds the head and an empty body; every row comes as list markup, in list order.
+    EXPECT_NE(tab.find(R"(<div id="biarows" class="bia-tbody wl" role="rowgroup" data-wl-overscan="3"></div>)"), std::string::npos);
+    EXPECT_EQ(tab.find("data-biafield"), std::string::npos);
+    EXPECT_EQ(rows().height, 64);
+    ASSERT_EQ(rows().rows.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& p = list[i];
+        const bool gap = biaIncomplete(ensureBia(c->state, p.id), p);
+        const std::string head = std::string(R"(<div class="bia-row bia-gridrow)") + (gap ? " bia-gap" : "") +
+                                 R"(" role="row" data-biaproc=")" + p.id + R"(">)";
+        EXPECT_EQ(rows().rows[i].find(head), 0u) << p.id;
+        EXPECT_EQ(occurrences(rows().rows[i], R"(role="cell")"), 10u) << p.id;
+    }
+    // More than one linked resource: the chips stay on one line and a count opens the cell.
+    auto& rec = ensureBia(c->state, list[0].id);
+    rec["ressourcen"] = json::parse(R"([{"reg":3,"id":"A","name":"Eins"},{"reg":3,"id":"B","name":"Zwei"},{"id":"","name":"Drei"}])");
+    c->frame.renderView("bia");
+    EXPECT_NE(rows().rows[0].find(R"(<button type="button" class="bia-more" title="Alle 3 verknüpften Ressourcen anzeigen")"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(rows().rows[0], R"(class="bia-chip")"), 3u);
+    rec["ressourcen"] = json::parse(R"([{"reg":3,"id":"A","name":"Eins"}])");
+    c->frame.renderView("bia");
+    EXPECT_EQ(rows().rows[0].find("bia-more"), std::string::npos);
+}
+
+// Values typed and chosen in a row reach the list's copy of the row at once (a row scrolled away
+// and back shows them) and the derived figures, order and reports at the next drawing.
+TEST_F(BiaTab, ChangesReachTheRowCopyTheFiguresTheOrderAndTheReport) {
+    const auto list = biaProcessList(c->state);
+    const auto gapAt = std::find_if(list.begin(), list.end(), [&](const BiaProcess& p) {
+        return !biaIsZentral(p.einstufung) && !p.depText.empty() && biaIncomplete(ensureBia(c->state, p.id), p);
+    });
+    ASSERT_NE(gapAt, list.end());
+    const std::string id = gapAt->id;
+    const std::size_t i = rowOf(id);
+    const int central = int(std::count_if(list.begin(), list.end(), [](const BiaProcess& p) { return biaIsZentral(p.einstufung); }));
+    const int withBoth = biaFigures(c->state, list).rtoRpo + (isBlank(textOf(findKey(ensureBia(c->state, id), "rto"))) ||
+                                                                     isBlank(textOf(findKey(ensureBia(c->state, id), "rpo"))));
+    const std::string before = t.dom.html["view-bia"];
+    t.event("input", inProc(id, node("input", {{"biafield", "rto"}})), std::string("1 min"));
+    t.event("input", inProc(id, node("input", {{"biafield", "rpo"}})), std::string("0 h <neu>"));
+    t.event("change", inProc(id, node("select", {{"biaimpact", "betrieb"}})), std::string("hoch"));
+    EXPECT_EQ(t.dom.html["view-bia"], before) << "no redraw";
+    const std::string& row = rows().rows[i];
+    EXPECT_NE(row.find(R"(data-biafield="rto" value="1 min")"), std::string::npos) << row;
+    EXPECT_NE(row.find(R"(data-biafield="rpo" value="0 h &lt;neu&gt;")"), std::string::npos);
+    EXPECT_NE(row.find(R"(class="bia-sel bia-hoch" aria-label="Betriebs-/Leistungsschaden"><option value="hoch" selected="">)"),
+              std::string::npos);
+    EXPECT_EQ(row.find("bia-gap"), std::string::npos) << "RTO, RPO and R5's text: complete";
+    // Drawn again (the next visit): the figure, the order and the row's mark follow.
+    t.event("click", {node("button", {{"tab", "fristen"}})});
+    t.event("click", {node("button", {{"tab", "bia"}})});
+    EXPECT_NE(t.dom.html["view-bia"].find(">" + std::to_string(withBoth) + R"(</div><div class="kpi-label">mit RTO + RPO)"),
+              std::string::npos);
+    EXPECT_NE(t.dom.html["view-bia"].find(R"(<li><span class="bia-rank">)" + std::to_string(central + 1) + ".</span><strong>" + id +
+                                          "</strong>"),
+              std::string::npos)
+        << "the shortest RTO right after the central processes";
+    EXPECT_EQ(rows().rows[i].find("bia-gap"), std::string::npos);
+    // The emergency plan's BIA extract reads the same record.
+    t.event("click", {node("button", {{"report", "notfallplan"}})});
+    const std::string& plan = t.dom.html["printRoot"];
+    EXPECT_NE(plan.find("<tr><td>" + std::to_string(central + 1) + "</td><td><strong>" + id + "</strong>"), std::string::npos);
+    EXPECT_NE(plan.find("<td>1 min</td><td>0 h &lt;neu&gt;</td>"), std::string::npos);
 }
 
 TEST_F(BiaTab, CsvHasOneLinePerProcessThroughTheOneWriter) {

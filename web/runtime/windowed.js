@@ -2,6 +2,9 @@
 // rows near the viewport, each at its place in a body of the full height, so the scroll bar is
 // true. A row that holds the focus stays in the document while it scrolls away, so an edited
 // field keeps its caret. Rows have one fixed height (CSS px) per list; a filter shows a subset.
+// A list of heavy rows (many form controls) may keep fewer: the host's `data-wl-overscan` sets the
+// number of rows on each side beyond the visible part, which then also ends at the edges of the
+// list's own scroll box.
 const lists = new Map();
 const OVERSCAN = 8;
 let scheduled = false;
@@ -34,8 +37,15 @@ function update(list) {
   // The page may be zoomed: rectangles are in zoomed pixels, row offsets in CSS pixels.
   const zoom = list.body.offsetHeight ? rect.height / list.body.offsetHeight : 1;
   const h = list.height * (zoom || 1);
-  const first = Math.max(0, Math.floor(-rect.top / h) - OVERSCAN);
-  const last = Math.min(list.shown.length - 1, Math.ceil((window.innerHeight - rect.top) / h) + OVERSCAN);
+  let top = 0;
+  let bottom = window.innerHeight;
+  if (list.clip) {
+    const box = list.clip.getBoundingClientRect();
+    top = Math.max(top, box.top);
+    bottom = Math.min(bottom, box.bottom);
+  }
+  const first = Math.max(0, Math.floor((top - rect.top) / h) - list.overscan);
+  const last = Math.min(list.shown.length - 1, Math.ceil((bottom - rect.top) / h) + list.overscan);
   const active = document.activeElement;
   for (const [i, el] of list.mounted) {
     const pos = list.place.get(i);
@@ -72,7 +82,12 @@ export function setRows(id, height, rows) {
   const body = document.createElement('div');
   body.className = 'wl-body';
   host.appendChild(body);
-  const list = { id, height, rows, body, mounted: new Map(), shown: rows.map((_, i) => i) };
+  const own = Number.parseInt(host.dataset.wlOverscan, 10);
+  const overscan = own >= 0 ? own : OVERSCAN;
+  let clip = null;
+  for (let el = host.parentElement; own >= 0 && el && el !== document.body && !clip; el = el.parentElement)
+    if (/auto|scroll/.test(getComputedStyle(el).overflowY)) clip = el;
+  const list = { id, height, rows, body, overscan, clip, mounted: new Map(), shown: rows.map((_, i) => i) };
   setPlaces(list);
   lists.set(id, list);
   if (appear) appear.observe(body);
