@@ -137,12 +137,16 @@ function checkLayout(list) {
   return true;
 }
 
+const shown = (list) => typeof list.body.checkVisibility !== 'function' || list.body.checkVisibility();
+
 function update(list) {
   if (!list.body.isConnected) {
     if (appear) appear.unobserve(list.body);
     if (lists.get(list.id) === list) lists.delete(list.id);
     return;
   }
+  // A list in a hidden view waits until it appears: measuring it would lay out the hidden view.
+  if (!shown(list)) return;
   if (list.vary && checkLayout(list)) reflow(list);
   // A varying list measures what it mounted; new heights can bring other rows into the view.
   for (let round = 0; round < 4; round++) {
@@ -196,7 +200,7 @@ const resized = typeof ResizeObserver === 'function' ? new ResizeObserver((entri
   for (const entry of entries) {
     const el = entry.target;
     const list = owner.get(el);
-    if (!list || lists.get(list.id) !== list) continue;
+    if (!list || lists.get(list.id) !== list || !shown(list)) continue;
     const i = Number(el.dataset.row);
     if (list.mounted.get(i) !== el) continue;
     if (checkLayout(list) || record(list, i, el, zoomOf(list, list.body.getBoundingClientRect()))) touched.add(list);
