@@ -66,11 +66,19 @@ test('2,000 cards: a screenful in the document, the true height, an opened card 
   for (const r of rows) assert.equal(r.key, id(r.i));
   // Open a card in the middle of the view: it stays where it is, the list grows by its body.
   const screenTop = (key) => page.$eval(`[data-rk="${key}"]`, (el) => el.getBoundingClientRect().top);
-  const inView = (y) => page.evaluate((below) => {
-    const cards = [...document.querySelectorAll('#rkList .rk-card')].filter((el) => el.getBoundingClientRect().top > below);
-    cards.sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top);
-    return { key: cards[0].dataset.rk };
-  }, y);
+  // The first card below y on the screen, once the rows there are mounted (after the scroll's frame).
+  const inView = async (y) => {
+    let found = null;
+    await waitFor(async () => {
+      found = await page.evaluate((below) => {
+        const cards = [...document.querySelectorAll('#rkList .rk-card')].filter((el) => el.getBoundingClientRect().top > below);
+        cards.sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top);
+        return cards.length ? { key: cards[0].dataset.rk } : null;
+      }, y);
+      return found;
+    }, 3000, `Karte unterhalb von ${y} px`);
+    return found;
+  };
   const target = await inView(400);
   const sel = `[data-rk="${target.key}"]`;
   const before = { top: await screenTop(target.key), height: await bodyHeight() };

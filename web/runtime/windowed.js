@@ -82,6 +82,7 @@ function mountRow(list, i) {
 function unmount(list, i, el) {
   el.remove();
   list.mounted.delete(i);
+  if (list.fresh) list.fresh.delete(i);
   if (list.vary && resized) resized.unobserve(el);
 }
 
@@ -139,7 +140,10 @@ function checkLayout(list) {
 
 const shown = (list) => typeof list.body.checkVisibility !== 'function' || list.body.checkVisibility();
 
-function update(list) {
+// Puts the rows near the view into the document. `measure` is false while the page applies a
+// patch: varying rows mounted then are measured in the next animation frame, before it is
+// painted, so drawing a view lays it out once rather than once per step.
+function update(list, measure = true) {
   if (!list.body.isConnected) {
     if (appear) appear.unobserve(list.body);
     if (lists.get(list.id) === list) lists.delete(list.id);
@@ -147,15 +151,30 @@ function update(list) {
   }
   // A list in a hidden view waits until it appears: measuring it would lay out the hidden view.
   if (!shown(list)) return;
-  if (list.vary && checkLayout(list)) reflow(list);
+  if (list.vary && measure) {
+    let changed = checkLayout(list);
+    if (list.fresh.size) {
+      const zoom = zoomOf(list, list.body.getBoundingClientRect());
+      for (const i of list.fresh) {
+        const el = list.mounted.get(i);
+        if (el) changed = record(list, i, el, zoom) || changed;
+      }
+      list.fresh.clear();
+    }
+    if (changed) reflow(list);
+  }
   // A varying list measures what it mounted; new heights can bring other rows into the view.
   for (let round = 0; round < 4; round++) {
-    const rect = list.body.getBoundingClientRect();
-    const zoom = zoomOf(list, rect);
     const whole = list.vary && list.shown.length <= WHOLE;
-    const first = whole ? 0 : Math.max(0, posAt(list, -rect.top / zoom) - OVERSCAN);
-    const last = whole ? list.shown.length - 1
-      : Math.min(list.shown.length - 1, posAt(list, (window.innerHeight - rect.top) / zoom) + OVERSCAN);
+    let first = 0;
+    let last = list.shown.length - 1;
+    let zoom = 1;
+    if (!whole) {
+      const rect = list.body.getBoundingClientRect();
+      zoom = zoomOf(list, rect);
+      first = Math.max(0, posAt(list, -rect.top / zoom) - OVERSCAN);
+      last = Math.min(last, posAt(list, (window.innerHeight - rect.top) / zoom) + OVERSCAN);
+    }
     const active = document.activeElement;
     for (const [i, el] of list.mounted) {
       const pos = list.place.get(i);
@@ -172,6 +191,12 @@ function update(list) {
       }
     }
     if (!list.vary || !added.length) return;
+    if (!measure) {
+      for (const i of added) list.fresh.add(i);
+      schedule();
+      return;
+    }
+    if (whole) zoom = zoomOf(list, list.body.getBoundingClientRect());
     let changed = false;
     for (const i of added) changed = record(list, i, list.mounted.get(i), zoom) || changed;
     if (!changed) return;
@@ -236,6 +261,7 @@ function start(id, height, rows, vary) {
     const old = kept.get(id);
     const memo = { heights: new Map(), counts: new Map(), typical: old ? old.typical : height };
     list.sizes = new Array(rows.length);
+    list.fresh = new Set();
     rows.forEach((html, i) => {
       const h = old && old.heights.get(html);
       if (h === undefined) return;
@@ -250,7 +276,7 @@ function start(id, height, rows, vary) {
   setPlaces(list);
   lists.set(id, list);
   if (appear) appear.observe(body);
-  update(list);
+  update(list, false);
 }
 
 // All rows anew (a filter, a sort): the list starts over, the body keeps the scroll position.
@@ -275,7 +301,7 @@ export function setShown(id, mask) {
     if (pos === undefined) unmount(list, i, el);
     else el.style.top = `${topOf(list, pos)}px`;
   }
-  update(list);
+  update(list, false);
 }
 
 // One row as the user changed it in place: kept for when the row is mounted next. The mounted
