@@ -79,6 +79,38 @@ function mountRow(list, i) {
   }
 }
 
+// Several rows at once: one parse for all of them (a short list mounted whole, a first screenful).
+// Row markup comes from the core's HTML builder; should a row not close what it opens, the rows
+// are mounted one by one instead.
+function mountRows(list, indexes) {
+  if (indexes.length < 2) {
+    for (const i of indexes) mountRow(list, i);
+    return;
+  }
+  const fixed = list.vary ? '' : `height:${list.height}px;`;
+  let html = '';
+  for (const i of indexes) {
+    html += `<div class="wl-row" data-row="${i}" style="top:${topOf(list, list.place.get(i))}px;${fixed}">${list.rows[i]}</div>`;
+  }
+  const last = list.body.lastElementChild;
+  list.body.insertAdjacentHTML('beforeend', html);
+  const added = [];
+  for (let el = last ? last.nextElementSibling : list.body.firstElementChild; el; el = el.nextElementSibling) added.push(el);
+  if (added.length !== indexes.length || added.some((el, k) => el.dataset.row !== String(indexes[k]))) {
+    for (const el of added) el.remove();
+    for (const i of indexes) mountRow(list, i);
+    return;
+  }
+  indexes.forEach((i, k) => {
+    const el = added[k];
+    list.mounted.set(i, el);
+    if (list.vary) {
+      owner.set(el, list);
+      watch(el);
+    }
+  });
+}
+
 function unmount(list, i, el) {
   el.remove();
   list.mounted.delete(i);
@@ -150,7 +182,9 @@ function update(list, measure = true) {
     return;
   }
   // A list in a hidden view waits until it appears: measuring it would lay out the hidden view.
-  if (!shown(list)) return;
+  // A short varying list is mounted whole without a look at the layout, so it needs no check then.
+  const whole = list.vary && list.shown.length <= WHOLE;
+  if ((measure || !whole) && !shown(list)) return;
   if (list.vary && measure) {
     let changed = checkLayout(list);
     if (list.fresh.size) {
@@ -165,7 +199,6 @@ function update(list, measure = true) {
   }
   // A varying list measures what it mounted; new heights can bring other rows into the view.
   for (let round = 0; round < 4; round++) {
-    const whole = list.vary && list.shown.length <= WHOLE;
     let first = 0;
     let last = list.shown.length - 1;
     let zoom = 1;
@@ -185,11 +218,9 @@ function update(list, measure = true) {
     const added = [];
     for (let pos = first; pos <= last; pos++) {
       const i = list.shown[pos];
-      if (!list.mounted.has(i)) {
-        mountRow(list, i);
-        added.push(i);
-      }
+      if (!list.mounted.has(i)) added.push(i);
     }
+    mountRows(list, added);
     if (!list.vary || !added.length) return;
     if (!measure) {
       for (const i of added) list.fresh.add(i);
