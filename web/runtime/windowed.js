@@ -2,8 +2,8 @@
 // rows near the viewport, each at its place in a body of the full height, so the scroll bar is
 // true. A row that holds the focus stays in the document while it scrolls away, so an edited
 // field keeps its caret. Rows have one fixed height (CSS px) per list, or, with setVaryingRows,
-// each its own (cards that open to their detail): a row is measured when it is mounted and
-// whenever it changes size, a row never mounted counts with the height most rows have, and when
+// each its own (cards that open to their detail): a row is measured in the frame after it was
+// mounted and whenever it changes size, a row never mounted counts with the height most rows have, and when
 // rows above the view change height the view keeps its place. A filter shows a subset.
 const lists = new Map();
 const OVERSCAN = 8;
