@@ -240,7 +240,14 @@ function schedule() {
   scheduled = true;
   requestAnimationFrame(() => {
     scheduled = false;
-    for (const list of lists.values()) update(list);
+    // A list that fails reports it, and the others still follow the scroll.
+    for (const list of lists.values()) {
+      try {
+        update(list);
+      } catch (e) {
+        setTimeout(() => { throw e; });
+      }
+    }
   });
 }
 
