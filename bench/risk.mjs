@@ -1,7 +1,8 @@
 // The overview and the Risiko tab in headless Chromium: drawn with the delivered registers
 // (40 risks) and with 2,000 R9 plus 2,000 R10 rows (most matched by id, some by description,
 // some without treatment row), each to the next painted frame and as a multiple of an empty
-// event round trip measured in the same page.
+// event round trip measured in the same page; then a card opened and closed, a category filter
+// set and reset, and the raw-data block opened.
 //   node bench/risk.mjs [risks]
 import { launchBrowser } from '../tests/e2e/harness.mjs';
 import { benchPage } from './page.mjs';
@@ -43,9 +44,20 @@ try {
     const overview = await best('uebersicht');
     const risiko = await best('risiko');
     const nodes = document.querySelector('#view-risiko').getElementsByTagName('*').length;
+    // The first card opened (its body is built) and closed again; a filter to one category and back.
+    const toggle = () => document.querySelector('.rk-list [data-rk] [data-rktoggle]').click();
+    const open = await timed(toggle);
+    const close = await timed(toggle);
+    const choose = (value) => {
+      const sel = document.querySelector('[data-rkfilter="kategorie"]');
+      sel.value = value;
+      sel.dispatchEvent(new Event('change', { bubbles: true }));
+    };
+    const filter = await timed(() => choose(document.querySelector('[data-rkfilter="kategorie"]').options[1].value));
+    const unfilter = await timed(() => choose('alle'));
     // The raw-data block: R9 and R10 as windowed tables and the implementation table.
     const raw = await timed(() => document.querySelector('[data-riskraw]').click());
-    return { roundTrip, overview, risiko, raw, nodes };
+    return { roundTrip, overview, risiko, open, close, filter, unfilter, raw, nodes };
   });
 
   const small = await measure();
@@ -60,6 +72,14 @@ try {
   line(`Übersicht, ${count} Risiken`, large, large.overview);
   line('Risiko-Tab, 40 Risiken', small, small.risiko);
   line(`Risiko-Tab, ${count} Risiken`, large, large.risiko);
+  line('Karte öffnen, 40 Risiken', small, small.open);
+  line(`Karte öffnen, ${count} Risiken`, large, large.open);
+  line('Karte schließen, 40 Risiken', small, small.close);
+  line(`Karte schließen, ${count} Risiken`, large, large.close);
+  line('Filter Kategorie, 40 Risiken', small, small.filter);
+  line(`Filter Kategorie, ${count} Risiken`, large, large.filter);
+  line('Filter zurück, 40 Risiken', small, small.unfilter);
+  line(`Filter zurück, ${count} Risiken`, large, large.unfilter);
   line('Rohdaten öffnen, 40 Risiken', small, small.raw);
   line(`Rohdaten öffnen, ${count} Risiken`, large, large.raw);
   console.log(`Elemente im Risiko-Tab: ${small.nodes} (40) / ${large.nodes} (${count})`);

@@ -33,7 +33,8 @@ public:
     virtual void setValue(std::string_view selector, std::string_view value) = 0;
     virtual void setStyle(std::string_view selector, std::string_view property, std::string_view value) = 0;
     virtual void focus(std::string_view selector) = 0;
-    // Scrolls the first match into view; `highlight` flashes it briefly.
+    // Scrolls the first match into view; `highlight` flashes it briefly. "#<list id> <selector>"
+    // also finds a row of a windowed list that is not mounted: the page mounts it first.
     virtual void scrollIntoView(std::string_view selector, ScrollAlign align, bool highlight) = 0;
     virtual void scrollToTop() = 0;
     virtual double measureHeight(std::string_view selector) = 0;
@@ -47,6 +48,10 @@ public:
     // A long list: the page keeps every row's markup and puts only the rows near the viewport
     // into the element with this id, each `rowHeight` CSS px high; a row holding the focus stays.
     virtual void setRows(std::string_view id, int rowHeight, const std::vector<std::string>& rows) = 0;
+    // The same for rows of differing heights (cards that open to their detail): the page measures
+    // each mounted row; rows never mounted count as high as most measured ones, `estimate` before.
+    // A row is patched like any element while mounted and handed back with setRow.
+    virtual void setVaryingRows(std::string_view id, int estimate, const std::vector<std::string>& rows) = 0;
     // A row the user changed in place: the page keeps the markup for when it is mounted again.
     virtual void setRow(std::string_view id, std::size_t index, std::string_view html) = 0;
     // Which rows of that list show (a filter); the others take no space.

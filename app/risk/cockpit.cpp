@@ -1,6 +1,7 @@
 #include "risk/cockpit.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "documents/library.hpp"
 #include "registers/rows.hpp"
@@ -92,13 +93,19 @@ std::string RiskView::renderRisiko() {
     h.rawTrusted(riskModuleHTML(s, true));
     h.open("section", {{"class", "card rk-cockpit"}});
     h.rawTrusted(filterBarHtml(all, list.size()));
-    h.open("div", {{"class", "rk-list"}});
     if (list.empty())
         h.el("p", std::string("Keine Risiken für die aktuelle Filterauswahl. ") +
                       (all.empty() ? "Im Risikoregister (R9) sind noch keine Risiken erfasst." : "Filter zurücksetzen oder anpassen."),
              {{"class", "empty-note"}});
-    for (const RiskRecord* r : list) h.rawTrusted(cardHtml(*r));
-    h.close().close();
+    // The cards go in as a windowed list (mounted()): only those near the viewport are in the document.
+    order_.clear();
+    cards_.clear();
+    for (const RiskRecord* r : list) {
+        order_.push_back(r->key);
+        cards_.push_back(cardHtml(*r));
+    }
+    h.el("div", "", {{"id", "rkList"}, {"class", "rk-list wl"}});
+    h.close();
     h.open("section", {{"class", "card risk-raw"}, {"id", "riskRaw"}});
     h.el("button", "Rohdaten: Register R9 & R10 (Tabellenansicht)",
          {{"type", "button"}, {"class", "risk-raw-head"}, {"data-riskraw", "1"}, {"aria-expanded", "false"}});
@@ -113,8 +120,32 @@ std::string RiskView::renderRisiko() {
     return h.str();
 }
 
+namespace {
+// A closed card: one summary line at the tab's font size; the page measures the real heights.
+int cardEstimate(int zoom) { return int(std::lround(48 * zoom / 100.0)); }
+}  // namespace
+
 void RiskView::mounted() {
+    core_.ports.dom.setVaryingRows("rkList", cardEstimate(core_.registers.regZoom()), cards_);
+    cards_.clear();
     if (!focused_.empty()) core_.ports.dom.focus(focused_);
+}
+
+void RiskView::keepCard(const RiskRecord& r) {
+    const auto it = std::find(order_.begin(), order_.end(), r.key);
+    if (it != order_.end()) core_.ports.dom.setRow("rkList", std::size_t(it - order_.begin()), cardHtml(r));
+}
+
+void RiskView::revealRisk(const std::string& key) {
+    const auto all = riskUnified(core_.state);
+    if (std::none_of(all.begin(), all.end(), [&key](const RiskRecord& r) { return r.key == key; })) return;
+    open_.insert(key);
+    const auto shown = ckApplyFilterSort(all, filter_);
+    if (std::none_of(shown.begin(), shown.end(), [&key](const RiskRecord* r) { return r->key == key; }))
+        filter_.stufe = filter_.status = filter_.kategorie = "alle";
+    if (core_.frame.currentView() != "risiko") core_.frame.switchTab("risiko");
+    else redraw();
+    core_.ports.dom.scrollIntoView("#rkList [data-rk=\"" + key + "\"]", ScrollAlign::Center, true);
 }
 
 std::string RiskView::filterBarHtml(const std::vector<RiskRecord>& all, std::size_t shown) {
@@ -172,7 +203,7 @@ void RiskView::toggleCard(const std::string& key) {
         const std::string sel = "[data-rk=\"" + key + "\"]";
         core_.ports.dom.setInnerHtml(".rk-list " + sel, cardInnerHtml(r));
         core_.ports.dom.setClass(".rk-list " + sel, "open", open);
-        return;
+        return keepCard(r);
     }
 }
 
@@ -192,8 +223,11 @@ void RiskView::editField(const std::string& key, const std::string& field, const
     core_.persist.saveState();
     open_.insert(key);
     if (isSelect) return scheduleRedraw();
-    for (const auto& r : riskUnified(core_.state))
-        if (r.key == key) return core_.ports.dom.setInnerHtml(".rk-list [data-rk=\"" + key + "\"] .rk-sum", summaryHtml(r));
+    for (const auto& r : riskUnified(core_.state)) {
+        if (r.key != key) continue;
+        core_.ports.dom.setInnerHtml(".rk-list [data-rk=\"" + key + "\"] .rk-sum", summaryHtml(r));
+        return keepCard(r);
+    }
 }
 
 void RiskView::afterLinkChange(bool changed, const std::string& area, const std::string& action, const std::string& detail) {

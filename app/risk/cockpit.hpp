@@ -3,9 +3,10 @@
 // implementing documents and registers and the NIS-2 Art. 21 letters. Every field edit goes
 // into its R9/R10 cell through the heading resolver; the raw tables stay below, collapsed.
 //
-// Only open cards carry a body (with its selectors of ~120 options), the raw-data block is built
-// when it opens and the selectors of its implementation table get their options on focus, so a
-// register of thousands of risks draws as a list of summary lines.
+// Only open cards carry a body (with its selectors of ~120 options), the cards are a windowed
+// list of varying heights (#rkList), the raw-data block is built when it opens and the selectors
+// of its implementation table get their options on focus, so a register of thousands of risks
+// puts a screenful of summary lines into the document.
 #include <map>
 #include <set>
 #include <string>
@@ -43,8 +44,11 @@ public:
     explicit RiskView(Core& core) : core_(core) {}
 
     std::string renderRisiko();
-    // After a redraw: the field that held the focus gets it back.
+    // After a redraw: the cards go into their windowed list, the field that held the focus gets it back.
     void mounted();
+    // To one risk's card: the tab, the card opened and scrolled into view (mounted first when
+    // it is far from the view); filters that hide it are reset.
+    void revealRisk(const std::string& key);
     // The raw-data block with R9, R10 and the implementation table; a jump to R9/R10 opens it.
     void openRawData();
     bool rawDataOpen() const { return rawOpen_; }
@@ -87,10 +91,14 @@ private:
     void afterLinkChange(bool changed, const std::string& area, const std::string& action, const std::string& detail);
     void redraw();
     void scheduleRedraw();
+    // The card's markup handed to the windowed list again, after it was patched in place.
+    void keepCard(const RiskRecord& r);
 
     Core& core_;
     RiskFilter filter_;
     std::set<std::string> open_;                // open cards by risk key
+    std::vector<std::string> order_;            // keys of the cards in the list, in its order
+    std::vector<std::string> cards_;            // their markup, until mounted() hands it to the page
     std::map<std::string, std::string> shown_;  // "key|field" → the value the field was drawn with
     std::string focused_;                       // selector of the cockpit field holding the focus
     bool rawOpen_ = false;

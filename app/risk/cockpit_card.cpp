@@ -25,11 +25,19 @@ constexpr std::pair<const char*, const char*> kTemplates[] = {
 };
 
 // The level's colours come from its class (risk.css): 2,000 summary lines carry no inline styles.
+// The band names are fixed words, no text of the record.
+void appendLevelPill(std::string& out, RiskBand b) {
+    out += "<span class=\"pill rk-pill rk-lvl-";
+    out += bandName(b);
+    out += "\"><span class=\"dot\"></span>";
+    out += bandName(b);
+    out += "</span>";
+}
+
 void levelPill(Html& h, RiskBand b) {
-    h.open("span", {{"class", "pill rk-pill rk-lvl-" + std::string(bandName(b))}})
-        .el("span", "", {{"class", "dot"}})
-        .text(bandName(b))
-        .close();
+    std::string pill;
+    appendLevelPill(pill, b);
+    h.rawTrusted(pill);
 }
 
 std::string stepText(int v) { return v > 0 ? std::to_string(v) : "—"; }
@@ -138,33 +146,46 @@ DocChipLabel docChipLabel(std::string_view file) {
     return out;
 }
 
+// Closed cards are most of a long list, so card and summary are written in one pass each; every
+// text of the record goes through esc. The left edge takes the level's colour from data-lvl.
 std::string RiskView::cardHtml(const RiskRecord& r) {
     const bool open = open_.count(r.key) > 0;
-    Html h;
-    h.open("article", {{"class", open ? "rk-card open" : "rk-card"}, {"data-rk", r.key},
-                       {"style", "border-left-color:" + std::string(bandColor(r.band))}})
-        .rawTrusted(cardInnerHtml(r))
-        .close();
-    return h.str();
+    std::string out;
+    out.reserve(open ? 16384 : 512);
+    out += open ? "<article class=\"rk-card open\" data-rk=\"" : "<article class=\"rk-card\" data-rk=\"";
+    out += escAttr(r.key);
+    out += "\" data-lvl=\"";
+    out += bandName(r.band);
+    out += "\">";
+    out += cardInnerHtml(r);
+    out += "</article>";
+    return out;
 }
 
 std::string RiskView::cardInnerHtml(const RiskRecord& r) {
     const bool open = open_.count(r.key) > 0;
-    Html h;
-    h.open("button", {{"type", "button"}, {"class", "rk-sum"}, {"data-rktoggle", "1"}, {"aria-expanded", open ? "true" : "false"}})
-        .rawTrusted(summaryHtml(r))
-        .close();
-    if (open) h.rawTrusted(cardBodyHtml(r));
-    return h.str();
+    std::string out = open ? "<button type=\"button\" class=\"rk-sum\" data-rktoggle=\"1\" aria-expanded=\"true\">"
+                           : "<button type=\"button\" class=\"rk-sum\" data-rktoggle=\"1\" aria-expanded=\"false\">";
+    out += summaryHtml(r);
+    out += "</button>";
+    if (open) out += cardBodyHtml(r);
+    return out;
 }
 
 std::string RiskView::summaryHtml(const RiskRecord& r) {
-    Html h;
-    h.el("span", r.id.empty() ? "(ohne ID)" : r.id, {{"class", "rk-id"}});
-    h.el("span", isBlank(r.bezeichnung) ? "(ohne Bezeichnung)" : trim(r.bezeichnung), {{"class", "rk-title"}});
-    levelPill(h, r.band);
-    if (const std::string st = r.status(); !st.empty()) h.el("span", st, {{"class", "rk-status"}});
-    return h.str();
+    std::string out = "<span class=\"rk-id\">";
+    out.reserve(320);
+    out += esc(r.id.empty() ? std::string_view("(ohne ID)") : std::string_view(r.id));
+    out += "</span><span class=\"rk-title\">";
+    out += isBlank(r.bezeichnung) ? std::string("(ohne Bezeichnung)") : esc(trim(r.bezeichnung));
+    out += "</span>";
+    appendLevelPill(out, r.band);
+    if (const std::string st = r.status(); !st.empty()) {
+        out += "<span class=\"rk-status\">";
+        out += esc(st);
+        out += "</span>";
+    }
+    return out;
 }
 
 std::string RiskView::textField(const RiskRecord& r, const char* field, const char* label, const std::string& value,

@@ -106,9 +106,13 @@ struct FakeDom final : Dom {
     struct Rows {
         int height = 0;
         std::vector<std::string> rows;
+        bool varying = false;  // setVaryingRows: `height` is the estimate
     };
     std::map<std::string, Rows, std::less<>> rows;
     void setRows(std::string_view id, int h, const std::vector<std::string>& r) override { rows[std::string(id)] = {h, r}; }
+    void setVaryingRows(std::string_view id, int h, const std::vector<std::string>& r) override {
+        rows[std::string(id)] = {h, r, true};
+    }
     void setRow(std::string_view id, std::size_t i, std::string_view html) override {
         auto it = rows.find(id);
         if (it != rows.end() && i < it->second.rows.size()) it->second.rows[i] = std::string(html);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 
 #include "deadlines/deadlines.hpp"
@@ -207,6 +209,18 @@ protected:
     const std::string& html() { return t.dom.html["view-risiko"]; }
     void openCard(const std::string& id) { t.event("click", inRisk(id, node("button", {{"rktoggle", "1"}}))); }
     const std::string& card(const std::string& id) { return t.dom.html[".rk-list [data-rk=\"" + id + "\"]"]; }
+    // The cards as the page keeps them in their windowed list.
+    const std::vector<std::string>& cardRows() { return t.dom.rows["rkList"].rows; }
+    std::string cards() {
+        std::string all;
+        for (const auto& r : cardRows()) all += r;
+        return all;
+    }
+    std::vector<std::string> cardKeys() {
+        std::vector<std::string> keys;
+        for (const auto& r : cardRows()) keys.push_back(matches(r, "^<article class=\"[^\"]+\" data-rk=\"([^\"]+)\"").at(0));
+        return keys;
+    }
     TestApp t;
     Core* c = nullptr;
 };
@@ -214,7 +228,9 @@ protected:
 TEST_F(Cockpit, DrawsTheMatrixTheCardsAndACollapsedRawBlock) {
     EXPECT_TRUE(has(html(), "<h2>Risiko-Cockpit</h2>"));
     EXPECT_TRUE(has(html(), "risk-module compact"));
-    EXPECT_EQ(matches(html(), "<article class=\"rk-card\" data-rk=\"([^\"]+)\"").size(), 40u);
+    EXPECT_EQ(matches(cards(), "<article class=\"rk-card\" data-rk=\"([^\"]+)\"").size(), 40u);
+    EXPECT_TRUE(t.dom.rows["rkList"].varying) << "cards differ in height";
+    EXPECT_FALSE(has(html(), "<article")) << "the cards are mounted by the page, not drawn with the tab";
     EXPECT_TRUE(has(html(), "40 von 40 Risiken"));
     EXPECT_FALSE(has(html(), "id=\"reg-9\"")) << "the raw tables are collapsed";
     EXPECT_EQ(matches(html(), "data-docchip=\"(Vorlage_[^\"]+)\"").size(), 4u);
@@ -266,7 +282,7 @@ TEST_F(Cockpit, ALikelihoodChangeIsOneUndoStepAndUpdatesMatrixAndOverview) {
     EXPECT_EQ(textOf(&log.back().at("action")), "Feld geändert");
     EXPECT_EQ(textOf(&log.back().at("detail")), Audit::auditDelta("ew", "niedrig", "hoch"));
     // The tab is drawn again after the frame, the card still open.
-    EXPECT_TRUE(has(html(), "<article class=\"rk-card open\" data-rk=\"R-003\""));
+    EXPECT_TRUE(has(cards(), "<article class=\"rk-card open\" data-rk=\"R-003\""));
     EXPECT_EQ(computeRiskStats(c->state).hoch, before.hoch + 1);
     t.event("click", {node("button", {{"tab", "uebersicht"}})});
     EXPECT_TRUE(has(t.dom.html["view-uebersicht"], "data-band=\"hoch\">" + std::to_string(before.hoch + 1) + "<"));
@@ -324,14 +340,14 @@ TEST_F(Cockpit, LettersAndLinksAreEditedOutsideUndo) {
     openCard("R-004");
     const std::size_t steps = c->undo.undoCount();
     t.event("click", inRisk("R-004", node("button", {{"rndel", "e"}})));
-    EXPECT_TRUE(has(html(), "— noch keine Art.-21-Zuordnung —"));
-    EXPECT_TRUE(has(html(), "data-rnreset"));
+    EXPECT_TRUE(has(cards(), "— noch keine Art.-21-Zuordnung —"));
+    EXPECT_TRUE(has(cards(), "data-rnreset"));
     const auto& log = c->state.list("auditLog");
     EXPECT_EQ(textOf(&log.back().at("area")), "Risiko NIS-2 R-004");
     EXPECT_EQ(textOf(&log.back().at("detail")), "(e)");
     t.event("click", inRisk("R-004", node("button", {{"rnreset", "1"}})));
     EXPECT_EQ(effRiskNis2(c->state, "R-004"), std::vector<char>{'e'});
-    EXPECT_FALSE(has(html(), "data-rnreset"));
+    EXPECT_FALSE(has(cards(), "data-rnreset"));
 
     t.event("change", inRisk("R-004", node("select", {{"rcregadd", "1"}})), std::string("8"));
     EXPECT_EQ(effRiskControls(c->state, "R-004").regs.back(), 8);
@@ -373,6 +389,78 @@ TEST_F(Cockpit, FiltersAndSortAndNewRowsGetIds) {
     EXPECT_EQ(regCell(rows9(*c).back(), 0), "R-041");
     t.timers.advance(0);
     EXPECT_NE(t.storedRecord().find("R-041"), std::string::npos);
+}
+
+TEST_F(Cockpit, AnOpenedOrEditedCardIsHandedBackToTheListAsItNowLooks) {
+    const auto keys = cardKeys();
+    const std::size_t at = std::size_t(std::find(keys.begin(), keys.end(), "R-003") - keys.begin());
+    ASSERT_LT(at, keys.size());
+    openCard("R-003");
+    // The mounted card is patched, and the page keeps the same markup for when it mounts it again.
+    EXPECT_TRUE(has(card("R-003"), "data-rkfield=\"10:verantwortlich\""));
+    EXPECT_TRUE(has(cardRows()[at], "<article class=\"rk-card open\" data-rk=\"R-003\""));
+    EXPECT_TRUE(has(cardRows()[at], "data-rkfield=\"10:verantwortlich\""));
+    const auto field = inRisk("R-003", node("input", {{"rkfield", "10:verantwortlich"}}));
+    t.event("focusin", field);
+    t.event("blur", field, std::string("Informationssicherheitsbeauftragter"));
+    EXPECT_TRUE(has(cardRows()[at], "value=\"Informationssicherheitsbeauftragter\""));
+    openCard("R-003");
+    EXPECT_FALSE(has(cardRows()[at], "rk-body"));
+    EXPECT_TRUE(has(cardRows()[at], "<article class=\"rk-card\" data-rk=\"R-003\""));
+    EXPECT_EQ(cardKeys(), keys) << "no other card changed its place";
+}
+
+// 2,000 risks, all "mittel", three of them in the category "Sonderanlage".
+class CockpitAtScale : public Cockpit {
+protected:
+    void SetUp() override {
+        c = &t.boot();
+        auto& r9 = rows9(*c);
+        r9.clear();
+        for (int i = 0; i < 2000; ++i) {
+            char id[16];
+            std::snprintf(id, sizeof id, "R-%04d", i + 1);
+            const bool special = i == 7 || i == 1007 || i == 1899;
+            json::array row(15, json::string());
+            row[0] = id;
+            row[1] = special ? "Sonderanlage" : "Anlage";
+            row[2] = "Bedrohung " + std::to_string(i + 1);
+            row[4] = "mittel";
+            row[5] = "hoch";
+            row[10] = "offen";
+            r9.push_back(std::move(row));
+        }
+        t.event("click", {node("button", {{"tab", "risiko"}})});
+    }
+};
+
+TEST_F(CockpitAtScale, AFilterHandsExactlyTheMatchingCards) {
+    ASSERT_EQ(cardRows().size(), 2000u);
+    t.event("change", {node("select", {{"rkfilter", "kategorie"}})}, std::string("Sonderanlage"));
+    EXPECT_EQ(cardKeys(), (std::vector<std::string>{"R-0008", "R-1008", "R-1900"}));
+    EXPECT_TRUE(has(html(), "3 von 2000 Risiken"));
+    t.event("change", {node("select", {{"rkfilter", "kategorie"}})}, std::string("alle"));
+    EXPECT_EQ(cardRows().size(), 2000u);
+}
+
+TEST_F(CockpitAtScale, AJumpToA1900thRiskOpensItsCardAndScrollsToIt) {
+    t.event("change", {node("select", {{"rkfilter", "kategorie"}})}, std::string("Anlage"));
+    t.event("click", {node("button", {{"tab", "uebersicht"}})});
+    // The jump comes from another tab; the filter hides the risk, so it is reset.
+    c->risk.revealRisk("R-1900");
+    EXPECT_EQ(c->frame.currentView(), "risiko");
+    EXPECT_EQ(c->risk.filter().kategorie, "alle");
+    ASSERT_EQ(cardRows().size(), 2000u);
+    EXPECT_TRUE(has(cardRows()[1899], "<article class=\"rk-card open\" data-rk=\"R-1900\""));
+    EXPECT_TRUE(has(cardRows()[1899], "data-rkfield=\"9:ew\""));
+    EXPECT_EQ(std::count_if(cardRows().begin(), cardRows().end(), [](const std::string& r) { return has(r, "rk-body"); }), 1);
+    ASSERT_FALSE(t.dom.scrolls.empty());
+    EXPECT_EQ(t.dom.scrolls.back().selector, "#rkList [data-rk=\"R-1900\"]");
+    EXPECT_EQ(t.dom.scrolls.back().align, ScrollAlign::Center);
+    // An unknown risk changes nothing.
+    const std::size_t scrolls = t.dom.scrolls.size();
+    c->risk.revealRisk("R-9999");
+    EXPECT_EQ(t.dom.scrolls.size(), scrolls);
 }
 
 TEST(DocChips, ShortLabels) {

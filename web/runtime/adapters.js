@@ -1,6 +1,6 @@
 // Port adapters: what the core may ask of the page. No application logic here.
 import { sanitizeDocHtml } from './sanitize.js';
-import { setRow, setRows, setShown } from './windowed.js';
+import { mountMatching, setRow, setRows, setShown, setVaryingRows } from './windowed.js';
 import { pdfPort } from './pdf.js';
 import { httpPort } from './http.js';
 
@@ -234,8 +234,11 @@ export function applyPatch(text) {
       }
       case 'F': { const el = find(field())[0]; if (el) el.focus(); break; }
       case 'Y': {
-        const el = find(field())[0]; const block = field(); const hl = field() === '1';
+        const sel = field(); const block = field(); const hl = field() === '1';
+        // A row of a windowed list far from the view is mounted first.
+        const el = find(sel)[0] || mountMatching(sel);
         if (el) scrollTo(el, block, hl);
+        find.reset();
         break;
       }
       case '0': window.scrollTo(0, 0); break;
@@ -257,6 +260,14 @@ export function applyPatch(text) {
         const rows = new Array(n);
         for (let r = 0; r < n; r++) rows[r] = field();
         setRows(id, h, rows);
+        find.reset();
+        break;
+      }
+      case 'W': {
+        const id = field(); const h = Number(field()); const n = Number(field());
+        const rows = new Array(n);
+        for (let r = 0; r < n; r++) rows[r] = field();
+        setVaryingRows(id, h, rows);
         find.reset();
         break;
       }

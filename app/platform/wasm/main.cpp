@@ -98,6 +98,10 @@ public:
         op('L', {id, std::to_string(rowHeight), std::to_string(rows.size())});
         for (const auto& r : rows) field(r);
     }
+    void setVaryingRows(std::string_view id, int estimate, const std::vector<std::string>& rows) override {
+        op('W', {id, std::to_string(estimate), std::to_string(rows.size())});
+        for (const auto& r : rows) field(r);
+    }
     void setRow(std::string_view id, std::size_t index, std::string_view html) override {
         op('l', {id, std::to_string(index), html});
     }
