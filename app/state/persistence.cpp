@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "shell/core.hpp"
 #include "shell/dates.hpp"
@@ -475,6 +476,8 @@ void Persistence::takeFileText(std::optional<std::string> fileText) {
     if (!fileText) return;
     if (localPending && !fileIsOurs) keepLocalCopy(*local);
     mark_ = {dir, fileHash, std::string(), std::string(), false, std::string()};
+    // Usually the copy holds the file's text already: the start then writes no copy of it.
+    copyHoldsBootText_ = local && *local == *fileText;
     bootText_ = std::move(*fileText);
     bootTextFromFile_ = true;
 }
@@ -519,6 +522,7 @@ std::optional<std::string> Persistence::bootRecordText() const {
 
 LoadResult Persistence::loadFromStorage(std::optional<std::string> unlocked) {
     const bool fromFile = bootTextFromFile_;
+    const bool copyHoldsBootText = std::exchange(copyHoldsBootText_, false);
     std::optional<std::string> text = bootText_ ? std::move(bootText_) : core_.ports.storage.get(STORAGE_KEY);
     bootText_.reset();
     bootTextFromFile_ = false;
@@ -539,7 +543,7 @@ LoadResult Persistence::loadFromStorage(std::optional<std::string> unlocked) {
         std::string opened = "Geöffnet ist der lesbare Teil der Datei.";
         if (r != LoadResult::Unreadable) {
             // The file wins; a copy that refuses it is no error, the file is authoritative.
-            const bool stored = core_.ports.storage.set(STORAGE_KEY, *text);
+            const bool stored = copyHoldsBootText || core_.ports.storage.set(STORAGE_KEY, *text);
             mark_.copy = stored ? mark_.file : std::string();
             writeMark(mark_);
         } else {

@@ -109,6 +109,7 @@ private:
     Core& core_;
     std::optional<std::string> bootText_;
     bool bootTextFromFile_ = false;
+    bool copyHoldsBootText_ = false;  // the storage copy is byte for byte the file's text
     std::optional<std::string> bootFileError_;  // load_db failed at start: the host's reason
     bool recoverLocal_ = false;       // the storage copy won over the file at start
     bool dataFileDamaged_ = false;    // the data file exists but could not be read (or lost fields)
