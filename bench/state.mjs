@@ -120,18 +120,24 @@ async function inHost() {
         const text = JSON.stringify(record);
         const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
         window.meridalBench.load(text);
-        const core = [], base = [];
+        // Beside each total the page's own share: the synchronous part up to the handing over
+        // (the bridge message reaches the host only after the page's task has ended).
+        const core = [], base = [], coreBusy = [], baseBusy = [];
         for (let i = 0; i < repeats; i++) {
           let t = performance.now();
-          await window.meridalHost.invoke('save_db', { data: JSON.stringify(record), dir: '' });
+          let pending = window.meridalHost.invoke('save_db', { data: JSON.stringify(record), dir: '' });
+          baseBusy.push(performance.now() - t);
+          await pending;
           base.push(performance.now() - t);
           t = performance.now();
-          await window.meridalBench.saveToFile();
+          pending = window.meridalBench.saveToFile();
+          coreBusy.push(performance.now() - t);
+          await pending;
           core.push(performance.now() - t);
         }
-        return { mb: text.length / 1e6, core: median(core), base: median(base) };
+        return { mb: text.length / 1e6, core: median(core), base: median(base), coreBusy: median(coreBusy), baseBusy: median(baseBusy) };
       }, makeRecord.toString(), spec, repeats);
-      console.log(`Desktop-Programm, Datensatz ${name} (${r.mb.toFixed(1)} MB): Speichern bis save_db bestätigt ${r.core.toFixed(0)} ms | JSON.stringify + save_db ${r.base.toFixed(0)} ms | Verhältnis ${(r.core / r.base).toFixed(2)}`);
+      console.log(`Desktop-Programm, Datensatz ${name} (${r.mb.toFixed(1)} MB): Speichern bis save_db bestätigt ${r.core.toFixed(0)} ms (Seite belegt ${r.coreBusy.toFixed(0)} ms) | JSON.stringify + save_db ${r.base.toFixed(0)} ms (${r.baseBusy.toFixed(0)} ms) | Verhältnis ${(r.core / r.base).toFixed(2)}`);
     }
   } finally {
     await host.close();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "shell/core.hpp"
 #include "shell/dates.hpp"
@@ -157,7 +158,6 @@ bool Persistence::persistRaw(const SharedText& text) {
         }
         writeCopy = false;  // the file is authoritative and still gets the change
     }
-    const bool stored = writeCopy && core_.ports.storage.setShared(STORAGE_KEY, text);
     if (core_.inHost()) {
         refused_ = false;
         if (readOnly && !readOnlyTold_) {
@@ -166,16 +166,26 @@ bool Persistence::persistRaw(const SharedText& text) {
             core_.frame.toast("Nur-Lese-Modus: Die Änderung bleibt auf diesem Gerät und wird beim nächsten Start durch die "
                               "gemeinsame Datei ersetzt.");
         }
-        if (!readOnly) {
-            Text t{text, textHash(*text)};
-            mark_.dir = dataDir();
-            mark_.copy = stored ? hex(t.hash) : std::string();
-            mark_.pending = true;
-            writeMark(mark_);
-            sendToFile(t);
+        if (readOnly) {
+            if (writeCopy) core_.ports.storage.setShared(STORAGE_KEY, text);
+            return true;
         }
+        // The file first: the host writes while the page writes the storage copy. The marker
+        // names the text on its way to the copy (`next`) before either write, so a restart after
+        // a crash in between knows both texts the copy may hold and takes the file if it holds
+        // the newest.
+        const Text t{text, textHash(*text)};
+        mark_.dir = dataDir();
+        mark_.pending = true;
+        mark_.next = hex(t.hash);
+        if (!sendToFile(t)) writeMark(mark_);
+        const bool stored = writeCopy && core_.ports.storage.setShared(STORAGE_KEY, text);
+        mark_.copy = stored ? mark_.next : std::string();
+        mark_.next.clear();
+        writeMark(mark_);
         return true;
     }
+    const bool stored = writeCopy && core_.ports.storage.setShared(STORAGE_KEY, text);
     if (fileMode.connected && fileMode.write) {
         refused_ = false;
         sendToFolder(text);
@@ -211,19 +221,19 @@ void Persistence::sendToFolder(const SharedText& text) {
     });
 }
 
-void Persistence::sendToFile(const Text& t) {
+bool Persistence::sendToFile(const Text& t) {
     unconfirmed_ = t;
     if (dataFileDamaged_) {
         keepDamagedFile();
-        return;
+        return false;
     }
-    if (inFlight_) return;  // sent when the running write answers: never two at once
-    startAttempt();
+    if (inFlight_) return false;  // sent when the running write answers: never two at once
+    return startAttempt();
 }
 
-void Persistence::startAttempt() {
+bool Persistence::startAttempt() {
     core_.ports.timers.cancel("saveRetry");
-    if (!unconfirmed_ || inFlight_ || dataFileDamaged_) return;
+    if (!unconfirmed_ || inFlight_ || dataFileDamaged_) return false;
     inFlight_ = true;
     const Text t = *unconfirmed_;
     const std::uint64_t gen = generation_;
@@ -233,6 +243,7 @@ void Persistence::startAttempt() {
     writeMark(mark_);
     core_.ports.host.invokeWithText("save_db", argsJson({{"dir", dataDir()}, {"client", core_.lock.state().clientId}}), "data", t.text,
                                     [this, t, gen](bool ok, const std::string& v) { onFileAnswer(t, ok, v, gen); });
+    return true;
 }
 
 void Persistence::onFileAnswer(const Text& sent, bool ok, const std::string& reason, std::uint64_t gen) {
@@ -252,13 +263,19 @@ void Persistence::onFileAnswer(const Text& sent, bool ok, const std::string& rea
             mark_.pending = newer;
             writeMark(mark_);
         }
-        if (newer) return startAttempt();
+        if (newer) {
+            startAttempt();
+            return;
+        }
         unconfirmed_.reset();
         if (shown_ != SaveMode::Saved && !scheduled_) show(SaveMode::Saved);
         return;
     }
     fail("Datei konnte nicht gespeichert werden: " + (isBlank(reason) ? std::string("unbekannter Fehler") : reason));
-    if (newer) return startAttempt();  // a newer change tries at once
+    if (newer) {
+        startAttempt();  // a newer change tries at once
+        return;
+    }
     retryMs_ = retryMs_ == 0 ? kRetryFirstMs : std::min(retryMs_ * 2, kRetryMaxMs);
     core_.ports.timers.start("saveRetry", retryMs_, [this] { startAttempt(); });
 }
@@ -400,11 +417,13 @@ Persistence::Mark Persistence::readMark() const {
     m.sent = textOf(findKey(o, "sent"));
     const auto* p = findKey(o, "pending");
     m.pending = p && p->is_bool() && p->get_bool();
+    m.next = textOf(findKey(o, "next"));
     return m;
 }
 
 void Persistence::writeMark(const Mark& m) {
-    const json::object o{{"dir", m.dir}, {"file", m.file}, {"sent", m.sent}, {"copy", m.copy}, {"pending", m.pending}};
+    const json::object o{{"dir", m.dir},   {"file", m.file},       {"sent", m.sent},
+                         {"copy", m.copy}, {"pending", m.pending}, {"next", m.next}};
     core_.ports.storage.set(FILEMARK_KEY, json::serialize(o));
 }
 
@@ -437,21 +456,28 @@ void Persistence::takeFileText(std::optional<std::string> fileText) {
     const std::string dir = dataDir();
     const Mark m = readMark();
     const auto local = core_.ports.storage.get(STORAGE_KEY);
+    const std::string localHash = local ? hex(textHash(*local)) : std::string();
+    // The program may have ended while the storage copy was being replaced: it holds the text
+    // the marker names, or already the next one.
+    const std::string copy = !m.next.empty() && localHash == m.next ? m.next : m.copy;
     // The storage copy holds changes the file never confirmed, and it is still the copy this
     // device wrote for this folder.
-    const bool localPending =
-        m.pending && m.dir == dir && local && !m.copy.empty() && hex(textHash(*local)) == m.copy;
+    const bool localPending = m.pending && m.dir == dir && local && !copy.empty() && localHash == copy;
     mark_ = m;
     const std::string fileHash = fileText ? hex(textHash(*fileText)) : std::string();
     // The file is one this device wrote or read last (a write may have landed unanswered).
-    const bool fileIsOurs = !fileText || (!fileHash.empty() && (fileHash == m.file || fileHash == m.sent || fileHash == m.copy));
-    if (localPending && fileIsOurs && fileHash != m.copy) {
+    const bool fileIsOurs = !fileText || (!fileHash.empty() && (fileHash == m.file || fileHash == m.sent || fileHash == copy || fileHash == m.next));
+    // The file holds the newest text this device made; an older storage copy never wins over it.
+    const bool fileNewest = !m.next.empty() && fileHash == m.next;
+    if (localPending && fileIsOurs && fileHash != copy && !fileNewest) {
         recoverLocal_ = true;  // the local changes are newer than the file and win
         return;
     }
     if (!fileText) return;
     if (localPending && !fileIsOurs) keepLocalCopy(*local);
-    mark_ = {dir, fileHash, std::string(), std::string(), false};
+    mark_ = {dir, fileHash, std::string(), std::string(), false, std::string()};
+    // Usually the copy holds the file's text already: the start then writes no copy of it.
+    copyHoldsBootText_ = local && *local == *fileText;
     bootText_ = std::move(*fileText);
     bootTextFromFile_ = true;
 }
@@ -496,6 +522,7 @@ std::optional<std::string> Persistence::bootRecordText() const {
 
 LoadResult Persistence::loadFromStorage(std::optional<std::string> unlocked) {
     const bool fromFile = bootTextFromFile_;
+    const bool copyHoldsBootText = std::exchange(copyHoldsBootText_, false);
     std::optional<std::string> text = bootText_ ? std::move(bootText_) : core_.ports.storage.get(STORAGE_KEY);
     bootText_.reset();
     bootTextFromFile_ = false;
@@ -516,7 +543,7 @@ LoadResult Persistence::loadFromStorage(std::optional<std::string> unlocked) {
         std::string opened = "Geöffnet ist der lesbare Teil der Datei.";
         if (r != LoadResult::Unreadable) {
             // The file wins; a copy that refuses it is no error, the file is authoritative.
-            const bool stored = core_.ports.storage.set(STORAGE_KEY, *text);
+            const bool stored = copyHoldsBootText || core_.ports.storage.set(STORAGE_KEY, *text);
             mark_.copy = stored ? mark_.file : std::string();
             writeMark(mark_);
         } else {
@@ -611,11 +638,11 @@ void Persistence::applySharedSettings(const std::string& dir, const std::string&
                 return;
             }
             if (text) {
-                mark_ = {dir, hex(textHash(*text)), std::string(), std::string(), false};
+                mark_ = {dir, hex(textHash(*text)), std::string(), std::string(), false, std::string()};
                 bootText_ = std::move(*text);
                 bootTextFromFile_ = true;
             } else {
-                mark_ = {dir, std::string(), std::string(), std::string(), false};
+                mark_ = {dir, std::string(), std::string(), std::string(), false, std::string()};
             }
             // An encrypted file in the new folder is opened with its password before it is taken over.
             core_.enc.encGateThen(bootText_, [this, gen](std::optional<std::string> plain) {

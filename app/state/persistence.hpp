@@ -86,12 +86,14 @@ private:
         // to it, and of the storage copy.
         std::string dir, file, sent, copy;
         bool pending = false;         // the storage copy holds changes the file has not confirmed
+        std::string next;             // the text on its way to the storage copy (a crash may leave either)
     };
     void runScheduledSave();
     void show(SaveMode mode);
     void fail(std::string reason);
-    void sendToFile(const Text& t);
-    void startAttempt();
+    // True when the text went to the host now (the marker was written before it).
+    bool sendToFile(const Text& t);
+    bool startAttempt();
     void onFileAnswer(const Text& sent, bool ok, const std::string& reason, std::uint64_t generation);
     void keepDamagedFile();
     void keepLocalCopy(const std::string& text);
@@ -107,6 +109,7 @@ private:
     Core& core_;
     std::optional<std::string> bootText_;
     bool bootTextFromFile_ = false;
+    bool copyHoldsBootText_ = false;  // the storage copy is byte for byte the file's text
     std::optional<std::string> bootFileError_;  // load_db failed at start: the host's reason
     bool recoverLocal_ = false;       // the storage copy won over the file at start
     bool dataFileDamaged_ = false;    // the data file exists but could not be read (or lost fields)

@@ -51,9 +51,12 @@ void Undo::pushUndo() {
 }
 
 void Undo::pushUndo(std::string_view field, std::string_view key) {
-    // Said first, so that the snapshot may keep the other parts' texts.
-    core_.texts.touch(field, key);
+    // The entry has said what it changes, so the snapshot may take the kept texts, also the one
+    // of the part that changes next (a requirement with an image: megabytes); after it the part
+    // counts as changed.
+    core_.texts.pure();
     takeSnapshot();
+    core_.texts.touch(field, key);
 }
 
 void Undo::pushUndoWithDocMeta() {
@@ -80,8 +83,9 @@ void Undo::commitEditSnap() {
 }
 
 void Undo::commitEditSnap(std::string_view field, std::string_view key) {
-    core_.texts.touch(field, key);
+    core_.texts.pure();  // as in pushUndo: the snapshot comes before the change
     takeEditSnap();
+    core_.texts.touch(field, key);
 }
 
 void Undo::onFieldBlur() {

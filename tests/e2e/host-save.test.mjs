@@ -75,3 +75,35 @@ test('a status set in the desktop window is there again after a restart', async 
     rmSync(home, { recursive: true, force: true });
   }
 });
+
+test('clicks while a save is on its way: file, storage copy and marker end on the last one', async () => {
+  const host = await launchHost();
+  try {
+    await ready(host);
+    await host.page.click('[data-tab="anforderungen"]');
+    await host.page.click('[data-grptoggle="1"]');
+    await host.page.evaluate(async () => {
+      const cycle = () => document.querySelector('[data-card="VdS10100-4.2-01"] [data-cycle]').click();
+      cycle();
+      // After the frame the first text goes to the host; the next two clicks follow at once.
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      cycle();
+      cycle();
+    });
+    await waitFor(() => host.page.evaluate(() => !window.meridalUnsaved()), 5000, 'gespeichert');
+    const file = readFileSync(dataFile(host), 'utf8');
+    assert.ok(file.includes('"VdS10100-4.2-01":{"status":"Teilweise"'), 'the third status');
+    const { copy, mark } = await host.page.evaluate(() => ({
+      copy: localStorage.getItem('vds10100_standalone_v1'),
+      mark: JSON.parse(localStorage.getItem('vds10100_filemark')),
+    }));
+    assert.equal(copy, file, 'the storage copy holds the same text');
+    assert.equal(mark.pending, false);
+    assert.equal(mark.next, '');
+    assert.equal(mark.copy, mark.file);
+    assert.equal(mark.sent, mark.file);
+    assert.equal(await host.page.$eval('#saveIndicator', (el) => el.textContent.startsWith('Gespeichert ✓')), true);
+  } finally {
+    await host.close();
+  }
+});

@@ -174,6 +174,7 @@ struct FakeStorage final : Storage {
     std::map<std::string, std::string, std::less<>> items;
     bool full = false;
     int writes = 0;
+    std::map<std::string, int, std::less<>> writesOf;  // by key
     std::optional<std::string> get(std::string_view k) override {
         auto it = items.find(k);
         if (it == items.end()) return std::nullopt;
@@ -181,6 +182,7 @@ struct FakeStorage final : Storage {
     }
     bool set(std::string_view k, std::string_view v) override {
         ++writes;
+        ++writesOf[std::string(k)];
         if (full) return false;
         items[std::string(k)] = std::string(v);
         return true;

@@ -98,6 +98,31 @@ TEST(Persistence, TheDataFileWinsAtStartInTheHost) {
     EXPECT_EQ(t.dom.text["#hdrStoreMode"], "· Speicher: lokale Datei (Desktop)");
 }
 
+// The storage copy that already holds the file's text is not written again at start (a record of
+// many megabytes); one that differs by a byte takes the file's text.
+TEST(Persistence, TheStartWritesTheStorageCopyOnlyWhenItDiffersFromTheFile) {
+    const std::string file = R"({"settings":{"search":"aus Datei","r1MigratedToDocMeta":true}})";
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same);
+        TestApp t(true);
+        t.storage.items[STORAGE_KEY] = same ? file : R"({"settings":{"search":"aus Datei!","r1MigratedToDocMeta":true}})";
+        t.host.responder = [&](const std::string& op, const std::string&) {
+            if (op == "load_db") return std::pair{true, json::serialize(json::value(file))};
+            return std::pair{true, std::string("null")};
+        };
+        Core& c = t.boot();
+        t.timers.flushFrames();
+        EXPECT_EQ(c.state.settings().at("search"), "aus Datei");
+        EXPECT_EQ(t.storedRecord(), file);
+        EXPECT_EQ(t.storage.writesOf[STORAGE_KEY], same ? 0 : 1);
+        EXPECT_TRUE(t.host.callsOf("save_db").empty());
+        // The marker knows the copy as the file's text either way.
+        const json::object mark = json::parse(t.storage.items[FILEMARK_KEY]).as_object();
+        EXPECT_EQ(mark.at("copy"), mark.at("file"));
+        EXPECT_EQ(mark.at("pending"), false);
+    }
+}
+
 TEST(Persistence, AnUnreadableDataFileIsKeptBeforeItIsOverwritten) {
     TestApp t(true);
     std::vector<std::string> order;

@@ -261,6 +261,7 @@ TEST_F(Cockpit, DrawsTheMatrixTheCardsAndACollapsedRawBlock) {
     t.event("click", {node("button", {{"regadd", "1"}}), node("section", {{"reg", "9"}})});
     EXPECT_TRUE(has(t.dom.html["riskImplWrap"], "(40)")) << "an empty row has no id yet";
     setRegCell(rows9(*c).back(), 0, "R-100");
+    c->texts.touchAll();  // the test's own change, outside any entry
     t.event("click", {node("button", {{"regadd", "1"}}), node("section", {{"reg", "9"}})});
     EXPECT_TRUE(has(t.dom.html["riskImplWrap"], "(41)"));
     ASSERT_EQ(t.dom.rows["riskimplrows"].rows.size(), 41u);

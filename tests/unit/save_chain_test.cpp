@@ -214,6 +214,77 @@ TEST_F(Restart, AWriteThatLandedUnansweredIsNoConflict) {
     EXPECT_NE(saves(t)[0]->text->find("noch unterwegs"), std::string::npos);
 }
 
+// In the host the text goes to the file first and then to the storage copy. The program may end
+// anywhere in between: with the copy still old (or already new, its marker not yet), and the
+// file with or without the text sent. The restart takes the newest text that reached either,
+// and an older change waiting in the copy (an earlier write had failed) never wins over a file
+// that holds the newer one.
+TEST(SaveChain, ACrashBetweenTheFileAndTheStorageCopyKeepsTheNewestText) {
+    const std::string fileBefore = R"({"settings":{"search":"Stand der Datei","r1MigratedToDocMeta":true}})";
+    struct Case {
+        const char* what;
+        bool earlierFailed;  // "frühere" waits in the storage copy, its write refused
+        bool copyWritten;    // the copy holds "neueste", the marker is still the one of the send
+        bool landed;         // the file holds the text sent
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"the text sent landed", false, false, true, "neueste"},
+        {"nothing landed", false, false, false, "Stand der Datei"},
+        {"nothing landed, an earlier change waits", true, false, false, "frühere"},
+        {"the text sent landed, an earlier change waits", true, false, true, "neueste"},
+        {"the copy was written, the file not", false, true, false, "neueste"},
+        {"the copy was written, the file not, an earlier change waited", true, true, false, "neueste"},
+        {"both were written, the marker not", true, true, true, "neueste"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::map<std::string, std::string, std::less<>> atSend, after;
+        std::string sent;
+        {
+            TestApp a(true);
+            int n = 0;
+            a.host.responder = [&](const std::string& op, const std::string&) {
+                if (op == "load_db") return std::pair{true, json::serialize(json::value(fileBefore))};
+                if (op == "save_db" && ++n == 1 && k.earlierFailed) return std::pair{false, std::string("Datenträger schreibgeschützt")};
+                if (op == "save_db") atSend = a.storage.items;  // the moment the text has gone to the host
+                return kOk;
+            };
+            Core& c = a.boot();
+            if (k.earlierFailed) {
+                change(c, "frühere");
+                a.timers.flushFrames();
+            }
+            change(c, "neueste");
+            a.timers.flushFrames();
+            ASSERT_FALSE(atSend.empty());
+            sent = *saves(a).back()->text;
+            EXPECT_EQ(atSend[STORAGE_KEY].find("neueste"), std::string::npos) << "the file first, then the copy";
+            after = a.storage.items;
+            EXPECT_EQ(after[STORAGE_KEY], sent) << "the same text in both";
+        }
+        TestApp b(true);
+        b.storage.items = k.copyWritten ? after : atSend;
+        if (k.copyWritten) b.storage.items[FILEMARK_KEY] = atSend[FILEMARK_KEY];
+        const std::string fileNow = k.landed ? sent : fileBefore;
+        b.host.responder = [&](const std::string& op, const std::string&) {
+            if (op == "load_db") return std::pair{true, json::serialize(json::value(fileNow))};
+            return kOk;
+        };
+        b.boot();
+        b.timers.flushFrames();
+        b.timers.advance(1000);
+        EXPECT_EQ(search(*b.core), k.expect);
+        EXPECT_TRUE(keysFrom(b, std::string(STORAGE_KEY) + "_lokal_").empty()) << "no conflict with our own writes";
+        EXPECT_EQ(b.dom.html["confirmRoot"], "");
+        // What the restart took reaches both stores; a file that was current is not written again.
+        EXPECT_NE(b.storedRecord().find(k.expect), std::string::npos);
+        const bool rewritten = std::string(k.expect) != "Stand der Datei" && !k.landed;
+        ASSERT_EQ(saves(b).size(), rewritten ? 1u : 0u);
+        if (rewritten) EXPECT_NE(saves(b)[0]->text->find(k.expect), std::string::npos);
+    }
+}
+
 TEST(SaveChain, ADamagedFileStateEndsWithTheFolderItBelongedTo) {
     TestApp t(true);
     t.host.responder = [](const std::string& op, const std::string& args) {

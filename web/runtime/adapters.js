@@ -513,10 +513,25 @@ export function createRuntime(getCore) {
         return -1;
       }
     },
+    // In pieces of 32 K units (a surrogate pair kept whole): one encodeInto of many megabytes
+    // took about one and a half times as long as the pieces together. Stops where the view is
+    // full; the core then grows its buffer and asks again from `read`.
     encodeSlot(slot, from, view) {
       const text = slots.get(slot) || '';
-      const { read, written } = encoder.encodeInto(from ? text.substring(from) : text, view);
-      return [read, written];
+      const piece = 32768;
+      let read = from;
+      let written = 0;
+      while (read < text.length) {
+        let end = Math.min(text.length, read + piece);
+        const last = text.charCodeAt(end - 1);
+        if (last >= 0xd800 && last < 0xdc00 && end < text.length) end++;
+        const part = read === 0 && end === text.length ? text : text.substring(read, end);
+        const r = encoder.encodeInto(part, written ? view.subarray(written) : view);
+        read += r.read;
+        written += r.written;
+        if (r.read < part.length) break;
+      }
+      return [read - from, written];
     },
     dropSlot(slot) { slots.delete(slot); },
     storageSlot(text) { slots.set(0, text); },  // the benchmark's record, read like a storage value

@@ -151,9 +151,18 @@ void flushDom() {
 // with one TextDecoder, instead of the bindings' character-by-character copies.
 // A text the page keeps for us under `slot` (a storage value or a host reply), moved into a
 // string of its UTF-8 bytes; `units` is its length in UTF-16 code units.
+// Grows `s` without filling it first: the page writes every byte that is kept.
+void growUninitialised(std::string& s, std::size_t n) {
+#if defined(_LIBCPP_VERSION)
+    s.__resize_default_init(n);
+#else
+    s.resize(n);
+#endif
+}
+
 std::string takeText(int slot, int units) {
     std::string out;
-    out.resize(std::size_t(units) + std::size_t(units) / 8 + 16);
+    growUninitialised(out, std::size_t(units) + std::size_t(units) / 8 + 16);
     std::size_t written = 0;
     int read = 0;
     for (;;) {
@@ -163,7 +172,7 @@ std::string takeText(int slot, int units) {
         read += r[0].as<int>();
         written += r[1].as<std::size_t>();
         if (read >= units) break;
-        out.resize(written + std::size_t(units - read) * 3 + 16);
+        growUninitialised(out, written + std::size_t(units - read) * 3 + 16);
     }
     out.resize(written);
     runtime().call<void>("dropSlot", slot);
@@ -174,7 +183,8 @@ val bytesView(std::string_view v) {
     return val(emscripten::typed_memory_view(v.size(), reinterpret_cast<const unsigned char*>(v.data())));
 }
 
-// The page holds one decoded shared text (the record) for the storage copy and save_db.
+// The page holds one decoded shared text (the record) for the storage copy and save_db, until
+// the entry into the core ends: both targets of one save share one decode, in either order.
 class HeldText {
 public:
     void hold(const SharedText& t) {
@@ -400,7 +410,6 @@ public:
         const int id = asyncCalls.add([done](bool ok, const std::string& reason) { done(ok, reason); });
         heldText.hold(text);
         runtime().call<void>("fsaWrite", id);
-        heldText.release();
     }
 };
 
@@ -416,7 +425,6 @@ public:
         const int id = asyncCalls.add(std::move(done));
         heldText.hold(text);
         runtime().call<void>("hostInvokeHeld", id, s(op), s(argsJson), s(key));
-        heldText.release();
     }
     void invokeForText(std::string_view op, std::string_view argsJson, TextCallback done) override {
         const int id = nextTextCall++;
@@ -589,6 +597,7 @@ struct PatchOnReturn {
         if (runsCode) core->core.texts.handlerStarts();
     }
     ~PatchOnReturn() {
+        heldText.release();
         if (!core) return;
         core->core.texts.endEntry();
         core->dom.flush();
