@@ -12,8 +12,10 @@ The fixed figures (checked exactly): 89 requirements without entry, the requirem
 primary NIS-2 category (category of the first resolved key), the requirements per Art. 21
 letter and the number with any letter. Objective, in this order: requirements whose letters
 equal the list's, shared (requirement, letter) pairs less letters the list does not name, and
-as few changed keys as possible. Standard library only; a seeded annealing search, so every run
-gives the same proposal.
+as few changed keys as possible. Each requirement's options are enumerated (every subset of its
+pool, every first key), and GLPK's glpsol (Debian package glpk-utils) solves the resulting integer
+programme exactly; without glpsol a seeded annealing search stands in, which may miss the optimum
+or even a solution. Otherwise standard library only.
 
   tools/catalogue/propose_map_itact.py           # figures and the proposed changes
   tools/catalogue/propose_map_itact.py --apply   # also rewrites data/requirements/map_itact.cpp
@@ -284,7 +286,6 @@ class Problem:
         self.ids, _ = chk.requirement_ids()
         self.current = {rid: split(keys) for rid, keys in chk.load_map()}
         self.target = chk.load_iso_vds()
-        self.cats = list(chk.TARGET_GROUPS) + [chk.NONE_GROUP]
         self.want_cat = dict(chk.TARGET_GROUPS)
         self.want_cat[chk.NONE_GROUP] = chk.TARGET_EMPTY
         self.want_letter = dict(chk.TARGET_LETTERS)
