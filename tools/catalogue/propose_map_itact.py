@@ -6,7 +6,9 @@ as the catalogue's fixed figures allow.
 Every requirement draws its keys from a pool: the keys it carries now, less those that do not
 concern its subject (DROP), plus keys that do (ADD). The search only picks from these pools, so it
 never gives a requirement a key for the sake of a count; where the list asks for a letter that no
-fitting obligation provides, the difference stays and check_map_itact.py lists it.
+fitting obligation provides, the difference stays and check_map_itact.py lists it. Only the
+requirements in VDS_SPECIFIC and LEFT_EMPTY may go without entry; those in MUST_MAP always carry
+the obligation named there, whatever that costs the agreement with the list.
 
 The fixed figures (checked exactly): 89 requirements without entry, the requirements per
 primary NIS-2 category (category of the first resolved key), the requirements per Art. 21
@@ -331,7 +333,7 @@ VDS_SPECIFIC = {"VdS10100-" + r for r in """
     9.5-04 9.6-01
     10.2-05 10.4-02 10.4-22 10.4-25 10.5-05 10.5-08 10.6-04 10.6-05 10.6-19 10.7-07
     11.5-11 12.3-02 13.1-02 13.2-04 13.3-02 13.3-03 14.4-08 15.3-05 15.4-02
-    16.3-06 16.5-02 16.5-04 16.5-09 16.6-04 17.3-04 17.4-05 17.5-02 17.5-13
+    16.3-06 16.5-04 16.5-09 16.6-04 17.3-04 17.4-05 17.5-02 17.5-13
     18.4-05 18.4-06 18.4-07 19.2-04 19.2-11 19.3-02
     21.2-02 21.2-05 21.2-07
     A.1-01 A.1-02 A.1-03 A.1-04 A.1-07 A.1-08 A.1-09 A.1-10
@@ -342,7 +344,7 @@ VDS_SPECIFIC = {"VdS10100-" + r for r in """
 # that fits them would push its group or letter past its figure. Their explanations name the
 # obligation instead of denying it.
 LEFT_EMPTY = {"VdS10100-" + r for r in """
-    10.4-09 10.5-04 10.6-02 10.6-08 10.6-12 10.6-14 10.6-16 11.4-02 13.2-03 16.5-03 19.2-08
+    10.4-09 10.5-04 10.6-02 10.6-08 10.6-12 10.6-14 10.6-16 11.4-02 13.2-03 16.5-02 16.5-03 19.2-08
 """.split()}
 
 # Rows kept as they are: the two worked examples of the catalogue.
