@@ -222,6 +222,30 @@ TEST(MapItact, WorkedExamplesAreInTheCatalogue) {
     }
 }
 
+// Requirements whose subject is itself an obligation of the BSIG or the annex: a compliance
+// officer must never find them in the group without a NIS-2 counterpart.
+TEST(MapItact, RequirementsWithADirectObligationCarryIt) {
+    const std::map<std::string, std::string> cases = {
+        {"VdS10100-1.3-01", "1.1.1"},   {"VdS10100-10.4-10", "6.9.1"}, {"VdS10100-10.4-11", "6.9.1"},
+        {"VdS10100-10.7-01", "6.8.2"},  {"VdS10100-10.7-03", "4.2.5"}, {"VdS10100-15.3-03", "11.3.3"},
+        {"VdS10100-16.1-02", "4.2.1"},  {"VdS10100-16.3-02", "4.2.4"}, {"VdS10100-16.3-03", "4.2.3"},
+        {"VdS10100-16.3-04", "4.2.2"},  {"VdS10100-17.1-02", "3.5.5"}, {"VdS10100-17.4-09", "3.5.4"},
+        {"VdS10100-18.1-01", "4.3.1"},  {"VdS10100-18.1-02", "4.3.1"}, {"VdS10100-18.4-02", "4.3.3"},
+        {"VdS10100-A.2-12", "2.1.3"},
+    };
+    std::size_t seen = 0;
+    for (const Anforderung& a : anforderungen()) {
+        const auto it = cases.find(a.id);
+        if (it == cases.end()) continue;
+        ++seen;
+        bool found = false;
+        for (const ItactEntry* e : itactEntries(a)) found = found || e->nr == it->second;
+        EXPECT_TRUE(found) << a.id << " lacks " << it->second;
+        EXPECT_FALSE(gapDetail(a.id).has_value()) << a.id;
+    }
+    EXPECT_EQ(seen, cases.size());
+}
+
 TEST(GapDetails, ExplainExactlyTheRequirementsWithoutObligations) {
     EXPECT_EQ(gapDetailCount(), 89u);
     std::set<std::string> texts;
