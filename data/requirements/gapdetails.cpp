@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-// Plain-language explanations, written for the management, of the requirements that no legal
-// obligation of the BSIG covers directly: what the requirement asks for and why it pays off.
+// Plain-language explanations, written for the management, of the requirements without an entry
+// in map_itact.cpp: what the requirement asks for and why it pays off.
 namespace meridal::data {
 
 const GapDetailRow DATA_GAPDETAILS[] = {

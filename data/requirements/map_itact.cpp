@@ -3,8 +3,10 @@
 #include <iterator>
 
 // Which legal obligations of the BSIG a requirement helps to meet, most direct first: the first
-// key that resolves decides the requirement's NIS-2 group. Requirements without a direct
-// counterpart in the BSIG are not listed (they carry a plain-language explanation instead).
+// key that resolves decides the requirement's NIS-2 group. Requirements not listed are
+// formalities of the VdS method, optional measures, and a few whose related obligation finds no
+// room in the fixed figures (tools/catalogue/propose_map_itact.py names them); each carries a
+// plain-language explanation instead.
 // tools/catalogue/check_map_itact.py checks the figures derived from this table.
 namespace meridal::data {
 
