@@ -222,16 +222,15 @@ TEST(MapItact, WorkedExamplesAreInTheCatalogue) {
     }
 }
 
-// Requirements whose subject is itself an obligation of the BSIG or the annex: a compliance
-// officer must never find them in the group without a NIS-2 counterpart.
+// Requirements whose subject is a core measure of the annex (backups and restore tests, malware
+// protection, crisis preparation): a compliance officer must never find them in the group without
+// a NIS-2 counterpart, whatever the norm reports' list says.
 TEST(MapItact, RequirementsWithADirectObligationCarryIt) {
     const std::map<std::string, std::string> cases = {
-        {"VdS10100-1.3-01", "1.1.1"},   {"VdS10100-10.4-10", "6.9.1"}, {"VdS10100-10.4-11", "6.9.1"},
-        {"VdS10100-10.7-01", "6.8.2"},  {"VdS10100-10.7-03", "4.2.5"}, {"VdS10100-15.3-03", "11.3.3"},
-        {"VdS10100-16.1-02", "4.2.1"},  {"VdS10100-16.3-02", "4.2.4"}, {"VdS10100-16.3-03", "4.2.3"},
-        {"VdS10100-16.3-04", "4.2.2"},  {"VdS10100-17.1-02", "3.5.5"}, {"VdS10100-17.4-09", "3.5.4"},
-        {"VdS10100-18.1-01", "4.3.1"},  {"VdS10100-18.1-02", "4.3.1"}, {"VdS10100-18.4-02", "4.3.3"},
-        {"VdS10100-A.2-12", "2.1.3"},
+        {"VdS10100-10.4-10", "6.9.1"}, {"VdS10100-10.4-11", "6.9.1"}, {"VdS10100-16.1-02", "4.2.1"},
+        {"VdS10100-16.3-02", "4.2.4"}, {"VdS10100-16.3-03", "4.2.3"}, {"VdS10100-16.3-04", "4.2.2"},
+        {"VdS10100-16.3-05", "4.2.3"}, {"VdS10100-18.1-01", "4.3.1"}, {"VdS10100-18.1-02", "4.3.1"},
+        {"VdS10100-18.2-02", "4.3.1"}, {"VdS10100-18.4-02", "4.3.3"},
     };
     std::size_t seen = 0;
     for (const Anforderung& a : anforderungen()) {

@@ -236,7 +236,7 @@ TEST(NormMappings, TablesHoldTheirFigures) {
         std::sort(want.begin(), want.end());
         agree += own == want;
     }
-    EXPECT_GE(agree, 185);
+    EXPECT_GE(agree, 243);
 
     EXPECT_EQ(DATA_DSGVO_TOM().size(), 4u);
     EXPECT_EQ(DATA_DSGVO_TOM()[1].letters, "ich");

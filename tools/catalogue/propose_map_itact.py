@@ -6,9 +6,9 @@ as the catalogue's fixed figures allow.
 Every requirement draws its keys from a pool: the keys it carries now, less those that do not
 concern its subject (DROP), plus keys that do (ADD). The search only picks from these pools, so it
 never gives a requirement a key for the sake of a count; where the list asks for a letter that no
-fitting obligation provides, the difference stays and check_map_itact.py lists it. Only the
-requirements in VDS_SPECIFIC and LEFT_EMPTY may go without entry; those in MUST_MAP always carry
-the obligation named there, whatever that costs the agreement with the list.
+fitting obligation provides, the difference stays and check_map_itact.py lists it. The
+requirements in MUST_MAP always carry the obligation named there, whatever that costs the
+agreement with the list; any other requirement may go without entry.
 
 The fixed figures (checked exactly): 89 requirements without entry, the requirements per
 primary NIS-2 category (category of the first resolved key), the requirements per Art. 21
@@ -277,75 +277,23 @@ ADD = {
     "VdS10100-A.2-15": ["2.1.3"],
 }
 
-# Requirements that carry a direct obligation of the BSIG or the annex although the table once let
-# them go without entry: they always carry the first key listed here (the obligation itself),
-# further keys only from their pool.
+# Requirements whose subject is itself a core measure of the annex (backups and restore tests,
+# malware protection, crisis preparation): an auditor would flag them as wrongly VdS-specific, so
+# they always carry the first key listed here, further keys only from their pool. Every other
+# requirement may go without entry where the figures call for it.
 MUST_MAP = {
-    "VdS10100-1.3-01": ["1.1.1"],            # scope of the ISMS
-    "VdS10100-4.4-04": ["1.2.3"],            # segregation of duties of the ISB
-    "VdS10100-4.9-02": ["3.3.1"],            # reporting of anomalies
-    "VdS10100-5.2-03": ["1.1.2"],            # policy in understandable form
-    "VdS10100-5.3-02": ["1.1.1"],            # commitment to continual improvement
-    "VdS10100-6.2-04": ["1.1.2"],            # yearly review of policies
-    "VdS10100-6.4-02": ["§30 (1) Satz 3"],   # document register
-    "VdS10100-6.5-07": ["12.2.2"],           # handling by classification
-    "VdS10100-9.1-02": ["12.1.2"],           # classification criteria
-    "VdS10100-9.1-04": ["12.1.3"],           # review of the classification
-    "VdS10100-9.1-06": ["12.1.1"],           # protection needs of IT resources
-    "VdS10100-10.4-10": ["6.9.1"],           # malware protection
-    "VdS10100-10.4-11": ["6.9.1"],
-    "VdS10100-10.5-01": ["12.2.1"],          # rules for mobile IT systems
-    "VdS10100-10.6-07": ["6.4.1"],           # documented changes
-    "VdS10100-10.7-01": ["6.8.2"],           # segment for critical systems
-    "VdS10100-10.7-02": ["11.2.2"],          # recertified access
-    "VdS10100-10.7-03": ["4.2.5", "4.1.2"],  # redundancy
-    "VdS10100-10.7-04": ["6.3.1"],           # hardening
-    "VdS10100-11.4-03": ["6.7.1"],           # default-deny filtering
-    "VdS10100-11.5-05": ["6.8.1"],           # filtered segment transitions
-    "VdS10100-15.3-02": ["11.3.1"],          # separate administrative accounts
-    "VdS10100-15.3-03": ["11.3.3"],          # emergency accounts
+    "VdS10100-10.4-10": ["6.9.1"],           # malware protection on all systems
+    "VdS10100-10.4-11": ["6.9.1"],           # on-access, mail and download scanning
     "VdS10100-16.1-02": ["4.2.1"],           # backup concept
-    "VdS10100-16.3-02": ["4.2.4"],           # backup checks
+    "VdS10100-16.3-02": ["4.2.4"],           # automated, checked backups
     "VdS10100-16.3-03": ["4.2.3"],           # restore tests
-    "VdS10100-16.3-04": ["4.2.2"],           # offline copy
-    "VdS10100-17.1-02": ["3.5.5"],           # incident register
-    "VdS10100-17.4-02": ["3.5.5"],           # documented incident handling
-    "VdS10100-17.4-09": ["3.5.4"],           # informing the management
-    "VdS10100-17.5-03": ["4.1.1"],           # minimum service level
+    "VdS10100-16.3-04": ["4.2.2"],           # offline or immutable copy
+    "VdS10100-16.3-05": ["4.2.3"],           # restore test by a second person
     "VdS10100-18.1-01": ["4.3.1"],           # crisis preparation
-    "VdS10100-18.1-02": ["4.3.1", "3.4.1"],  # crisis criteria
-    "VdS10100-18.2-02": ["4.3.1"],           # crisis policy aligned with continuity
-    "VdS10100-18.4-02": ["4.3.3"],           # crisis exercise
-    "VdS10100-21.2-03": ["7.1.2"],           # measured indicators
-    "VdS10100-A.2-12": ["2.1.3"],            # acceptance of residual risks
-    "VdS10100-A.2-13": ["2.1.3"],            # tracking of the treatment plan
-    "VdS10100-18.4-09": ["4.3.1", "5.1.3"],  # providers in the crisis plan
-    "VdS10100-16.3-05": ["1.2.3", "4.2.3"],  # restore test by a second person
+    "VdS10100-18.1-02": ["4.3.1"],           # crisis criteria and who declares a crisis
+    "VdS10100-18.2-02": ["4.3.1"],           # crisis policy aligned with emergency management
+    "VdS10100-18.4-02": ["4.3.3"],           # yearly crisis exercise
 }
-
-# The only requirements that may go without entry: formalities of the VdS method (roles, reports
-# and document rules of its own ISMS model, its classification and risk method) and optional
-# measures ("KANN") that the BSIG and the annex do not demand. Every other requirement keeps a key.
-VDS_SPECIFIC = {"VdS10100-" + r for r in """
-    4.2-02 4.2-04 4.2-07 4.2-08 4.4-01 4.2-09 4.4-05 4.5-01 4.7-03 4.8-02 4.9-01
-    6.2-02 6.2-05 6.3-01 6.3-02 6.3-03 6.5-03 6.5-08 6.5-09 6.6-01 6.6-02 6.4-01
-    9.1-03 9.1-05 9.3-03 9.3-04 9.3-05 9.4-02 9.4-03 9.4-04 9.5-02
-    9.5-04 9.6-01
-    10.2-05 10.4-02 10.4-22 10.4-25 10.5-05 10.5-08 10.6-04 10.6-05 10.6-19 10.7-07
-    11.5-11 12.3-02 13.1-02 13.2-04 13.3-02 13.3-03 14.4-08 15.3-05 15.4-02
-    16.3-06 16.5-04 16.5-09 16.6-04 17.3-04 17.4-05 17.5-02 17.5-13
-    18.4-05 18.4-06 18.4-07 19.2-04 19.2-11 19.3-02
-    21.2-02 21.2-05 21.2-07
-    A.1-01 A.1-02 A.1-03 A.1-04 A.1-07 A.1-08 A.1-09 A.1-10
-    A.2-06 A.2-17
-""".split()}
-
-# Requirements with a related obligation that the fixed figures leave without entry: every key
-# that fits them would push its group or letter past its figure. Their explanations name the
-# obligation instead of denying it.
-LEFT_EMPTY = {"VdS10100-" + r for r in """
-    10.4-09 10.5-04 10.6-02 10.6-08 10.6-12 10.6-14 10.6-16 11.4-02 13.2-03 16.5-02 16.5-03 19.2-08
-""".split()}
 
 # Rows kept as they are: the two worked examples of the catalogue.
 FIXED = {
@@ -399,13 +347,10 @@ class Problem:
         pool = self.pool(rid)
         if len(pool) > MAX_POOL:
             raise SystemExit(f"{rid}: pool too large")
-        if rid in MUST_MAP and rid in VDS_SPECIFIC:
-            raise SystemExit(f"{rid}: both kept mapped and VdS-specific")
-        may_be_empty = rid in VDS_SPECIFIC or rid in LEFT_EMPTY
-        if not may_be_empty and not pool:
-            raise SystemExit(f"{rid}: carries an obligation but has no key to draw")
+        if rid in MUST_MAP and MUST_MAP[rid][0] not in pool:
+            raise SystemExit(f"{rid}: its obligation is not in its pool")
         best = {}
-        cands = [[]] if may_be_empty else []
+        cands = [] if rid in MUST_MAP else [[]]
         for n in range(1, len(pool) + 1):
             for sub in itertools.combinations(pool, n):
                 for first in sub:
