@@ -18,6 +18,7 @@ PKGS=(
   libreoffice-writer-nogui
   pdftk-java qpdf python3-pypdf
   openssl
+  glpk-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -222,6 +222,29 @@ TEST(MapItact, WorkedExamplesAreInTheCatalogue) {
     }
 }
 
+// Requirements whose subject is a core measure of the annex (backups and restore tests, malware
+// protection, crisis preparation): a compliance officer must never find them in the group without
+// a NIS-2 counterpart, whatever the norm reports' list says.
+TEST(MapItact, RequirementsWithADirectObligationCarryIt) {
+    const std::map<std::string, std::string> cases = {
+        {"VdS10100-10.4-10", "6.9.1"}, {"VdS10100-10.4-11", "6.9.1"}, {"VdS10100-16.1-02", "4.2.1"},
+        {"VdS10100-16.3-02", "4.2.4"}, {"VdS10100-16.3-03", "4.2.3"}, {"VdS10100-16.3-04", "4.2.2"},
+        {"VdS10100-16.3-05", "4.2.3"}, {"VdS10100-18.1-01", "4.3.1"}, {"VdS10100-18.1-02", "4.3.1"},
+        {"VdS10100-18.2-02", "4.3.1"}, {"VdS10100-18.4-02", "4.3.3"},
+    };
+    std::size_t seen = 0;
+    for (const Anforderung& a : anforderungen()) {
+        const auto it = cases.find(a.id);
+        if (it == cases.end()) continue;
+        ++seen;
+        bool found = false;
+        for (const ItactEntry* e : itactEntries(a)) found = found || e->nr == it->second;
+        EXPECT_TRUE(found) << a.id << " lacks " << it->second;
+        EXPECT_FALSE(gapDetail(a.id).has_value()) << a.id;
+    }
+    EXPECT_EQ(seen, cases.size());
+}
+
 TEST(GapDetails, ExplainExactlyTheRequirementsWithoutObligations) {
     EXPECT_EQ(gapDetailCount(), 89u);
     std::set<std::string> texts;

@@ -224,7 +224,7 @@ TEST(NormMappings, TablesHoldTheirFigures) {
     }
     EXPECT_EQ(vdsEntries, 328u);
     EXPECT_EQ(vds.size(), 254u);
-    // The requirements' own letters follow this list wherever the obligation figures allow
+    // The requirements' own letters follow this list wherever the obligations fit and the figures allow
     // (tools/catalogue/check_map_itact.py lists the rest).
     std::map<std::string, std::string> listed;
     for (const auto& m : DATA_ISO_VDS())
@@ -236,7 +236,7 @@ TEST(NormMappings, TablesHoldTheirFigures) {
         std::sort(want.begin(), want.end());
         agree += own == want;
     }
-    EXPECT_GE(agree, 239);
+    EXPECT_GE(agree, 243);
 
     EXPECT_EQ(DATA_DSGVO_TOM().size(), 4u);
     EXPECT_EQ(DATA_DSGVO_TOM()[1].letters, "ich");

@@ -223,6 +223,10 @@ def main():
         diff = [(rid, "".join(sorted(got_letters[rid])), "".join(sorted(iso.get(rid, set()))))
                 for rid in ids if got_letters[rid] != iso.get(rid, set())]
         print(f"letters against the norm reports' list: {len(ids) - len(diff)} of {len(ids)} agree")
+        shared = sum(len(got_letters[rid] & iso.get(rid, set())) for rid in ids)
+        extra = sum(len(got_letters[rid] - iso.get(rid, set())) for rid in ids)
+        print(f"  (requirement, letter) pairs: {shared} of {sum(len(v) for v in iso.values())} listed "
+              f"pairs shared, {extra} not in the list")
         for rid, got, want in diff:
             print(f"  {rid:<20} here {got or '-':<5} list {want or '-'}")
 
