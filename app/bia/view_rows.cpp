@@ -4,6 +4,7 @@
 #include "bia/view.hpp"
 #include "bia/view_parts.hpp"
 #include "shell/core.hpp"
+#include "shell/html.hpp"
 
 namespace meridal {
 
@@ -23,18 +24,7 @@ namespace {
 
 // Rows are written straight into one string: 200 rows of ten cells through the builder cost an
 // allocation per attribute.
-void putEsc(std::string& o, std::string_view t) {
-    for (char c : t) {
-        switch (c) {
-            case '&': o += "&amp;"; break;
-            case '<': o += "&lt;"; break;
-            case '>': o += "&gt;"; break;
-            case '"': o += "&quot;"; break;
-            case '\'': o += "&#39;"; break;
-            default: o += c;
-        }
-    }
-}
+void putEsc(std::string& o, std::string_view t) { escInto(o, t); }
 
 void putAttr(std::string& o, std::string_view name, std::string_view value) {
     o += ' ';

@@ -2,9 +2,7 @@
 
 namespace meridal {
 
-std::string esc(std::string_view t) {
-    std::string r;
-    r.reserve(t.size() + t.size() / 8);
+void escInto(std::string& r, std::string_view t) {
     for (char c : t) {
         switch (c) {
             case '&': r += "&amp;"; break;
@@ -15,6 +13,12 @@ std::string esc(std::string_view t) {
             default: r += c;
         }
     }
+}
+
+std::string esc(std::string_view t) {
+    std::string r;
+    r.reserve(t.size() + t.size() / 8);
+    escInto(r, t);
     return r;
 }
 

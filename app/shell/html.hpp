@@ -8,6 +8,8 @@
 namespace meridal {
 
 std::string esc(std::string_view text);
+// The same, appended to `out` (rows written straight into one string).
+void escInto(std::string& out, std::string_view text);
 std::string escAttr(std::string_view text);
 
 class Html {
