@@ -192,11 +192,8 @@ void SchulungView::schulungJump(const SchulungLink& l) {
     const std::string target(l.target);
     if (l.kind == "tab") core_.frame.switchTab(target);
     else if (l.kind == "reg") core_.registers.fristJumpToRegister(target);
-    else if (l.kind == "report") {
-        // The supplier report needs a chosen supplier: the supplier tab is where one is chosen.
-        if (target == "lieferanten") core_.frame.switchTab("lieferanten");
-        else reports.find(target)->second();
-    } else if (l.kind == "doc" && jumpToDoc) {
+    else if (l.kind == "report") reports.find(target)->second();
+    else if (l.kind == "doc" && jumpToDoc) {
         jumpToDoc(std::string(docForTarget(target)->file));
     }
 }

@@ -67,6 +67,15 @@ function watch(el) {
   else resized.observe(el);
 }
 
+// A row element now in the body becomes the list's mounted row `i`.
+function adopt(list, i, el) {
+  list.mounted.set(i, el);
+  if (list.vary) {
+    owner.set(el, list);
+    watch(el);
+  }
+}
+
 function mountRow(list, i) {
   const el = document.createElement('div');
   el.className = 'wl-row';
@@ -75,11 +84,7 @@ function mountRow(list, i) {
   if (!list.vary) el.style.height = `${list.height}px`;
   el.innerHTML = list.rows[i];
   list.body.appendChild(el);
-  list.mounted.set(i, el);
-  if (list.vary) {
-    owner.set(el, list);
-    watch(el);
-  }
+  adopt(list, i, el);
 }
 
 // Several rows at once: one parse for all of them (a short list mounted whole, a first screenful).
@@ -104,14 +109,7 @@ function mountRows(list, indexes) {
     for (const i of indexes) mountRow(list, i);
     return;
   }
-  indexes.forEach((i, k) => {
-    const el = added[k];
-    list.mounted.set(i, el);
-    if (list.vary) {
-      owner.set(el, list);
-      watch(el);
-    }
-  });
+  indexes.forEach((i, k) => adopt(list, i, added[k]));
 }
 
 function unmount(list, i, el) {
